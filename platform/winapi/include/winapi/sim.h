@@ -1,0 +1,65 @@
+#pragma once
+// What only the simulation has: system settings, the manual clock, object counts, event
+// lines and pictures of surfaces. The real platform has none of this; code that must also
+// build against the real Windows API includes only winapi/windows.h.
+
+#include "winapi/windows.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+namespace sim {
+
+// The metrics profile; the default is the 96 DPI profile.
+struct Metrics {
+    int CxFrame = 4, CyFrame = 4;
+    int CxBorder = 1, CyBorder = 1;
+    int CxDlgFrame = 3, CyDlgFrame = 3;
+    int CyCaption = 22;
+    int CxSize = 26, CySize = 22;
+    int CxSmIcon = 16, CySmIcon = 16;
+    int CxIcon = 32, CyIcon = 32;
+    int CyMenu = 19;
+    int CxDoubleClick = 4, CyDoubleClick = 4;
+    int CxDrag = 4, CyDrag = 4;
+};
+
+struct Settings {
+    ::sim::Metrics Metrics;
+    int ScreenWidth = 1280, ScreenHeight = 800;
+    DWORD VersionMajor = 6, VersionMinor = 1; // 6.0 switches on what only that version does
+    bool Composition = true;                  // desktop composition (glass)
+    bool Themes = true;                       // visual styles
+    std::array<COLORREF, 31> SysColors{};     // filled by ResetSettings
+    std::u16string CaptionFontFace;           // empty: the default sans face
+    LONG CaptionFontHeight = -12;
+    DWORD DoubleClickTime = 500;              // milliseconds
+};
+
+Settings& GetSettings();
+void ResetSettings(); // the default profile, the clock at its start, no windows touched
+
+// The manual tick clock behind GetTickCount.
+DWORD Ticks();
+void SetTicks(DWORD AValue);
+
+// Live GDI objects (device contexts included), stock objects not counted.
+std::size_t LiveGdiObjects();
+
+// Event lines ("menu: X Y", "message: TEXT", "hint: X Y TEXT", "closed"). By default
+// they go to standard output; a test or a host may take them.
+using EventSink = std::function<void(const std::string&)>;
+void SetEventSink(EventSink ASink); // an empty sink restores standard output
+void EmitEvent(const std::string& ALine);
+
+// Writes the pixels of a DC's target (a memory DC's bitmap, a window's surface) as an RGBA
+// PNG. Alpha is written as it is stored; with AOpaque it is written as 255.
+bool WriteDCPng(HDC AHdc, const std::string& APath, bool AOpaque = false);
+bool WriteBitmapPng(HBITMAP ABitmap, const std::string& APath, bool AOpaque = false);
+
+// UTF-8 <-> UTF-16 for event lines and file names.
+std::string ToUtf8(const std::u16string& AText);
+std::u16string ToUtf16(const std::string& AText);
+
+} // namespace sim
