@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -57,6 +58,15 @@ void EmitEvent(const std::string& ALine);
 // PNG. Alpha is written as it is stored; with AOpaque it is written as 255.
 bool WriteDCPng(HDC AHdc, const std::string& APath, bool AOpaque = false);
 bool WriteBitmapPng(HBITMAP ABitmap, const std::string& APath, bool AOpaque = false);
+
+// A copy of a DC's target or a bitmap, rows top-down, each pixel 0xAARRGGBB (B, G, R, A in
+// memory). False, and APixels untouched, for a handle that is not a live DC or bitmap.
+struct Pixels {
+    int Width = 0, Height = 0;
+    std::vector<std::uint32_t> Bgra;
+};
+bool ReadDCPixels(HDC AHdc, Pixels& APixels);
+bool ReadBitmapPixels(HBITMAP ABitmap, Pixels& APixels);
 
 // UTF-8 <-> UTF-16 for event lines and file names.
 std::string ToUtf8(const std::u16string& AText);
