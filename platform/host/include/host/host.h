@@ -1,0 +1,92 @@
+#pragma once
+// Running a program on the simulated desktop. Every program takes the same options:
+//
+//   <program> [--headless] [--script FILE] [--out DIR]
+//             [--composition on|off] [--themes on|off] [--windows-version 6.0|6.1|10.0]
+//
+// Without --headless and with a display the window host shows the simulated screen in an
+// SDL window and feeds the real mouse and keyboard into it; otherwise the headless runner
+// plays the script (or the program's default tour) and writes pictures with "snap". Both
+// install the one input provider every modal loop waits on (sim::SetInputProvider).
+
+#include "winapi/windows.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct Options {
+    bool Headless = false;
+    std::string Script; // empty: none
+    std::string OutDir = ".";
+    bool Composition = true;
+    bool Themes = true;
+    DWORD VersionMajor = 6, VersionMinor = 1;
+};
+
+// Reads the options after argv[0]. False, with a message for the user, on an unknown
+// option, a missing value or a value out of its set.
+bool ParseOptions(int AArgc, const char* const* AArgv, Options& AOptions, std::string& AError);
+// Puts the desktop options into sim::GetSettings().
+void ApplyOptions(const Options& AOptions);
+
+struct ScriptCommand {
+    enum class Kind {
+        Move,
+        WMove,
+        Press,
+        Release,
+        Click,
+        WClick,
+        DblClick,
+        Wait,
+        Activate,
+        Deactivate,
+        Maximize,
+        Restore,
+        Choose,
+        Dismiss,
+        Snap,
+        Close
+    };
+    Kind Type = Kind::Move;
+    int Line = 0; // 1-based
+    int X = 0, Y = 0;
+    unsigned Milliseconds = 0;
+    std::string Text; // choose: the caption (UTF-8); snap: the picture's name
+};
+
+// Parses a whole script. False at the first unknown command or malformed line, with a
+// message that names the line ("line 3: ...").
+bool ParseScript(const std::string& AText, std::vector<ScriptCommand>& ACommands,
+                 std::string& AError);
+
+struct Program {
+    // Runs the program: creates its windows and runs its message loop; returns when the
+    // main form has closed (or input has ended).
+    std::function<void()> Body;
+    // Optional: the main form. Otherwise the first visible captioned top-level window.
+    std::function<HWND()> MainForm;
+    // Optional: the script a headless run without --script plays (empty: close at once).
+    std::string DefaultTour;
+};
+
+// Parses the options, sets up the desktop, runs the program under the chosen host and
+// returns the exit status: 0 on success, 2 for bad options or a bad script (with a message
+// on standard error).
+int RunProgram(int AArgc, const char* const* AArgv, const Program& AProgram);
+int RunProgram(int AArgc, const char* const* AArgv, std::function<void()> ABody);
+
+// What the last run did, for tests and diagnostics.
+struct RunInfo {
+    bool Windowed = false;   // the SDL window host ran
+    int FramesPresented = 0; // frames the window host put on its window
+    int CommandsRun = 0;     // script commands the runner executed
+    int ExitStatus = 0;
+    std::string Error; // what was reported on standard error, empty when nothing
+};
+const RunInfo& LastRun();
+
+} // namespace host

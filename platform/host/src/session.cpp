@@ -1,0 +1,195 @@
+// A run's script, main form and host event lines.
+#include "session.h"
+
+#include "winapi/desktop.h"
+#include "winapi/popups.h"
+
+#include <filesystem>
+
+namespace host::detail {
+
+namespace {
+
+constexpr const WCHAR* OtherClassName = u"KivoHostOtherProgram";
+
+LRESULT OtherWindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
+    return DefWindowProcW(AWnd, AMsg, AWParam, ALParam);
+}
+
+bool IsMainFormCandidate(HWND AWnd) {
+    if (!IsWindowVisible(AWnd))
+        return false;
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(AWnd, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(AWnd, GWL_EXSTYLE));
+    // Message boxes and tool windows are never a program's main form.
+    return (style & WS_CAPTION) == WS_CAPTION &&
+           !(exStyle & (WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME));
+}
+
+} // namespace
+
+void ComposeUpToDate() {
+    for (HWND wnd : sim::WindowsInZOrder())
+        if (IsWindowVisible(wnd))
+            UpdateWindow(wnd);
+    sim::ComposeScreen();
+}
+
+Session::Session(const Options& AOptions, const Program& AProgram,
+                 std::vector<ScriptCommand> ACommands)
+    : FOptions(AOptions), FProgram(AProgram), FCommands(std::move(ACommands)) {}
+
+Session::~Session() {
+    if (FOther && IsWindow(FOther))
+        DestroyWindow(FOther);
+    UnregisterClassW(OtherClassName, nullptr);
+}
+
+HWND Session::FindMainForm() const {
+    if (FProgram.MainForm)
+        return FProgram.MainForm();
+    for (HWND wnd : sim::WindowsInZOrder())
+        if (wnd != FOther && IsMainFormCandidate(wnd))
+            return wnd;
+    return nullptr;
+}
+
+HWND Session::MainForm() {
+    if (FMainClosed)
+        return nullptr;
+    if (!FMain || !IsWindow(FMain))
+        FMain = FindMainForm();
+    return FMain;
+}
+
+void Session::Observe(HWND AWnd, UINT AMsg) {
+    if (FMainClosed)
+        return;
+    if (!FMain && (AMsg == WM_SHOWWINDOW || AMsg == WM_WINDOWPOSCHANGED || AMsg == WM_ACTIVATE))
+        FMain = FindMainForm();
+    if (AMsg == WM_DESTROY && AWnd == FMain) {
+        FMainClosed = true;
+        FMain = nullptr;
+        sim::EmitEvent("closed");
+    }
+}
+
+HWND Session::OtherWindow() {
+    if (FOther && IsWindow(FOther))
+        return FOther;
+    WNDCLASSW cls{};
+    cls.lpfnWndProc = OtherWindowProc;
+    cls.lpszClassName = OtherClassName;
+    RegisterClassW(&cls);
+    // Hidden and captionless: it stands for the window of another program taking the focus.
+    FOther = CreateWindowExW(WS_EX_TOOLWINDOW, OtherClassName, u"", WS_POPUP, 0, 0, 1, 1, nullptr,
+                             nullptr, nullptr, nullptr);
+    return FOther;
+}
+
+bool Session::Fail(const ScriptCommand& ACommand, const std::string& AWhat) {
+    FError = "line " + std::to_string(ACommand.Line) + ": " + AWhat;
+    return false;
+}
+
+bool Session::CloseMainForm() {
+    FCloseRequested = true;
+    HWND main = MainForm();
+    if (!main)
+        return false;
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    return true;
+}
+
+bool Session::Snap(const std::string& AName) {
+    ComposeUpToDate();
+    std::error_code ignored; // a folder that cannot be made shows as the write failing
+    std::filesystem::create_directories(FOptions.OutDir, ignored);
+    const std::filesystem::path path = std::filesystem::path(FOptions.OutDir) / (AName + ".png");
+    return sim::WriteScreenPng(path.string());
+}
+
+bool Session::RunNextCommand() {
+    using Kind = ScriptCommand::Kind;
+    const ScriptCommand& command = FCommands[FNext++]; // first: a command may re-enter the host
+    ++FCommandsRun;
+    auto needMain = [&]() -> HWND {
+        HWND main = MainForm();
+        if (!main)
+            Fail(command, "there is no main form");
+        return main;
+    };
+    switch (command.Type) {
+    case Kind::Move:
+        sim::MouseMove(command.X, command.Y);
+        break;
+    case Kind::Click:
+        sim::MouseMove(command.X, command.Y);
+        sim::MouseDown();
+        sim::MouseUp();
+        break;
+    case Kind::WMove:
+    case Kind::WClick: {
+        HWND main = needMain();
+        if (!main)
+            return false;
+        RECT r{};
+        GetWindowRect(main, &r);
+        sim::MouseMove(r.left + command.X, r.top + command.Y);
+        if (command.Type == Kind::WClick) {
+            sim::MouseDown();
+            sim::MouseUp();
+        }
+        break;
+    }
+    case Kind::Press:
+        sim::MouseDown();
+        break;
+    case Kind::Release:
+        sim::MouseUp();
+        break;
+    case Kind::DblClick:
+        sim::DoubleClick();
+        break;
+    case Kind::Wait:
+        sim::AdvanceClock(command.Milliseconds);
+        break;
+    case Kind::Activate:
+    case Kind::Deactivate:
+    case Kind::Maximize:
+    case Kind::Restore:
+    case Kind::Close: {
+        HWND main = needMain();
+        if (!main)
+            return false;
+        if (command.Type == Kind::Activate)
+            SetForegroundWindow(main);
+        else if (command.Type == Kind::Deactivate)
+            SetForegroundWindow(OtherWindow());
+        else if (command.Type == Kind::Close)
+            CloseMainForm();
+        else
+            PostMessageW(main, WM_SYSCOMMAND,
+                         command.Type == Kind::Maximize ? SC_MAXIMIZE : SC_RESTORE, 0);
+        break;
+    }
+    case Kind::Choose:
+        if (!sim::MenuOpen())
+            return Fail(command, "no menu is open to choose '" + command.Text + "' from");
+        if (!sim::ChooseMenuItem(sim::ToUtf16(command.Text)))
+            return Fail(command, "the open menu has no enabled item '" + command.Text + "'");
+        break;
+    case Kind::Dismiss:
+        if (!sim::DismissMenu())
+            return Fail(command, "no menu is open to dismiss");
+        break;
+    case Kind::Snap:
+        if (!Snap(command.Text))
+            return Fail(command, "cannot write the picture '" + command.Text + "' into '" +
+                                     FOptions.OutDir + "'");
+        break;
+    }
+    return !Failed();
+}
+
+} // namespace host::detail

@@ -1,0 +1,56 @@
+#pragma once
+// One run of a program: the options, the script and where it stands, the main form, and the
+// event lines that belong to the host ("closed"). Both hosts drive their input through it.
+
+#include "host/host.h"
+
+namespace host::detail {
+
+class Session {
+public:
+    Session(const Options& AOptions, const Program& AProgram, std::vector<ScriptCommand> ACommands);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // The main form, or nullptr while there is none (or after it has closed).
+    HWND MainForm();
+    // Sees every delivered message: finds the main form when it first shows and reports
+    // "closed" when it is destroyed.
+    void Observe(HWND AWnd, UINT AMsg);
+
+    bool HasNextCommand() const { return FNext < FCommands.size(); }
+    // Runs the next command. False (and Failed()) when it could not be carried out.
+    bool RunNextCommand();
+    // Closes the main form as at the end of a script: true when a close was asked for now.
+    bool CloseMainForm();
+    // Brings every window's painting up to date and writes the screen as a PNG.
+    bool Snap(const std::string& AName);
+
+    bool Failed() const { return !FError.empty(); }
+    const std::string& Error() const { return FError; }
+    bool MainClosed() const { return FMainClosed; }
+    bool CloseRequested() const { return FCloseRequested; }
+    int CommandsRun() const { return FCommandsRun; }
+
+private:
+    bool Fail(const ScriptCommand& ACommand, const std::string& AWhat);
+    HWND FindMainForm() const;
+    HWND OtherWindow(); // a window of "another program" for deactivate
+
+    Options FOptions;
+    Program FProgram;
+    std::vector<ScriptCommand> FCommands;
+    std::size_t FNext = 0;
+    HWND FMain = nullptr;
+    HWND FOther = nullptr;
+    bool FMainClosed = false;
+    bool FCloseRequested = false;
+    int FCommandsRun = 0;
+    std::string FError;
+};
+
+// Paints what is due in every window, composes the screen.
+void ComposeUpToDate();
+
+} // namespace host::detail

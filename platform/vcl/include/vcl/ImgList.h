@@ -1,0 +1,113 @@
+#pragma once
+// Image lists: a strip of same-sized images drawn by index, and the change links through
+// which the controls that use a list hear about its changes.
+
+#include "vcl/Graphics.h"
+
+#include <cstdint>
+#include <vector>
+
+class TCustomImageList;
+
+// A control's subscription to an image list's changes.
+class TChangeLink : public TObject {
+public:
+    TChangeLink() = default;
+    // Leaves the list it is registered with.
+    ~TChangeLink() override;
+
+    TCustomImageList* Sender() const { return FSender; }
+    void SetSender(TCustomImageList* AValue) { FSender = AValue; }
+    const TNotifyEvent& OnChange() const { return FOnChange; }
+    void SetOnChange(const TNotifyEvent& AValue) { FOnChange = AValue; }
+    virtual void Change();
+
+private:
+    TCustomImageList* FSender = nullptr;
+    TNotifyEvent FOnChange;
+};
+
+enum TColorDepth { cdDeviceDependent, cd4Bit, cd8Bit, cd16Bit, cd24Bit, cd32Bit };
+enum TDrawingStyle { dsFocus, dsSelected, dsNormal, dsTransparent };
+enum TImageType { itImage, itMask };
+
+// Images of Width × Height. A list of cd32Bit keeps each image's per-pixel alpha; the lower
+// depths keep colour in that depth and a mask (opaque or transparent pixels).
+class TCustomImageList : public TComponent {
+public:
+    explicit TCustomImageList(TComponent* AOwner);
+    ~TCustomImageList() override;
+
+    int Width() const { return FWidth; }
+    // Changing the size or the colour depth clears the list.
+    void SetWidth(int AValue);
+    int Height() const { return FHeight; }
+    void SetHeight(int AValue);
+    TColorDepth ColorDepth() const { return FColorDepth; }
+    void SetColorDepth(TColorDepth AValue);
+    TColor BkColor() const { return FBkColor; }
+    void SetBkColor(TColor AValue);
+    int Count() const { return static_cast<int>(FImages.size()); }
+
+    // Adds AImage cut into Width-wide images, left to right; answers the index of the first.
+    // Mask pixels that are white are transparent; without a mask, a cd32Bit list takes a
+    // 32-bit image's alpha (all opaque when its alpha is all 0) and the others all opaque.
+    int Add(TBitmap* AImage, TBitmap* AMask);
+    // As Add, with the pixels of AMaskColor transparent (clDefault: the bottom-left pixel's).
+    int AddMasked(TBitmap* AImage, TColor AMaskColor);
+    // An image from 8-bit RGBA rows (a PNG's): alpha kept by cd32Bit, a lower depth keeps
+    // pixels with alpha of at least 128 as opaque.
+    int AddRgba(int AWidth, int AHeight, const std::vector<std::uint8_t>& ARgba);
+    void Delete(int AIndex); // EListError when out of range
+    void Clear();
+    // The image as 8-bit RGBA (a lower depth: opaque or fully transparent pixels).
+    std::vector<std::uint8_t> ImageRgba(int AIndex) const;
+
+    // Nothing for an index outside the list. dsTransparent draws through the mask (or the
+    // alpha); dsNormal fills the transparent part with BkColor unless it is clNone; itMask
+    // draws the mask black on white. Disabled draws a greyed image: the 32-bit list in grey
+    // with its alpha, the lower depths as the image's shape embossed in the button colours.
+    void Draw(TCanvas* ACanvas, int AX, int AY, int AIndex, TDrawingStyle ADrawingStyle,
+              TImageType AImageType, bool AEnabled = true);
+    void Draw(TCanvas* ACanvas, int AX, int AY, int AIndex, bool AEnabled = true) {
+        Draw(ACanvas, AX, AY, AIndex, dsTransparent, itImage, AEnabled);
+    }
+
+    void RegisterChanges(TChangeLink* AValue);
+    void UnRegisterChanges(TChangeLink* AValue);
+    // Tells every registered link; also OnChange.
+    virtual void Change();
+    const TNotifyEvent& OnChange() const { return FOnChange; }
+    void SetOnChange(const TNotifyEvent& AValue) { FOnChange = AValue; }
+    void BeginUpdate() { ++FUpdateCount; }
+    void EndUpdate();
+
+    // The stored images: a 32-bit count, then each image as a 32-bit length and a PNG.
+    std::vector<std::uint8_t> Bitmap() const;
+    void SetBitmap(const std::vector<std::uint8_t>& AValue);
+
+    void Assign(TPersistent* ASource) override;
+
+private:
+    struct Image {
+        std::vector<std::uint32_t> Bgra; // Width × Height, top-down; alpha straight
+    };
+    Image Quantize(Image AImage) const;
+    void Drawn(HDC ADC, int AX, int AY, const Image& AImage, TDrawingStyle AStyle, TImageType AType,
+               bool AEnabled) const;
+
+    int FWidth = 16;
+    int FHeight = 16;
+    TColorDepth FColorDepth = cdDeviceDependent;
+    TColor FBkColor = clNone;
+    std::vector<Image> FImages;
+    std::vector<TChangeLink*> FLinks;
+    TNotifyEvent FOnChange;
+    int FUpdateCount = 0;
+    bool FChanged = false;
+};
+
+class TImageList : public TCustomImageList {
+public:
+    explicit TImageList(TComponent* AOwner) : TCustomImageList(AOwner) {}
+};

@@ -1,0 +1,143 @@
+#pragma once
+// Small owners for the GDI objects the graphics classes make for one drawing call, so every
+// path out of the call, a raised one included, frees them.
+
+#include "winapi/windows.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace vcl::detail {
+
+class GdiObjectGuard {
+public:
+    explicit GdiObjectGuard(HGDIOBJ AObject = nullptr) : FObject(AObject) {}
+    ~GdiObjectGuard() {
+        if (FObject)
+            DeleteObject(FObject);
+    }
+    GdiObjectGuard(const GdiObjectGuard&) = delete;
+    GdiObjectGuard& operator=(const GdiObjectGuard&) = delete;
+    HGDIOBJ Get() const { return FObject; }
+
+private:
+    HGDIOBJ FObject;
+};
+
+// A memory DC with a bitmap selected; the original bitmap goes back before the DC is deleted.
+class MemoryDC {
+public:
+    explicit MemoryDC(HBITMAP ABitmap) : FDC(CreateCompatibleDC(nullptr)) {
+        if (FDC && ABitmap)
+            FOld = SelectObject(FDC, ABitmap);
+    }
+    ~MemoryDC() {
+        if (FOld)
+            SelectObject(FDC, FOld);
+        if (FDC)
+            DeleteDC(FDC);
+    }
+    MemoryDC(const MemoryDC&) = delete;
+    MemoryDC& operator=(const MemoryDC&) = delete;
+    HDC Get() const { return FDC; }
+
+private:
+    HDC FDC;
+    HGDIOBJ FOld = nullptr;
+};
+
+// A 32-bit top-down DIB section owned for the length of a drawing call, with a DC on it.
+class WorkBitmap {
+public:
+    WorkBitmap(int AWidth, int AHeight);
+    ~WorkBitmap();
+    WorkBitmap(const WorkBitmap&) = delete;
+    WorkBitmap& operator=(const WorkBitmap&) = delete;
+
+    bool Valid() const { return FDC != nullptr; }
+    HDC DC() const { return FDC; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    std::uint32_t* Row(int AY) { return FBits + static_cast<std::size_t>(AY) * FWidth; }
+
+private:
+    int FWidth, FHeight;
+    HBITMAP FBitmap = nullptr;
+    std::uint32_t* FBits = nullptr;
+    HDC FDC = nullptr;
+    HGDIOBJ FOld = nullptr;
+};
+
+// Narrows a DC's clip to ARegion (logical coordinates; the region is consumed) for the
+// guard's life, keeping whatever clip the DC already had.
+class ClipGuard {
+public:
+    ClipGuard(HDC ADC, HRGN ARegion);
+    ~ClipGuard();
+    ClipGuard(const ClipGuard&) = delete;
+    ClipGuard& operator=(const ClipGuard&) = delete;
+
+private:
+    HDC FDC;
+    HRGN FSaved;
+    bool FHadClip = false;
+};
+
+// The region of the pixels of an AWidth × AHeight grid where AInside is true, placed at
+// (AX, AY); built from runs so a row costs one rectangle per run.
+template <class F> HRGN RegionOfPixels(int AX, int AY, int AWidth, int AHeight, F AInside) {
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    HRGN run = CreateRectRgn(0, 0, 0, 0);
+    for (int y = 0; y < AHeight; ++y) {
+        int x = 0;
+        while (x < AWidth) {
+            while (x < AWidth && !AInside(x, y))
+                ++x;
+            const int start = x;
+            while (x < AWidth && AInside(x, y))
+                ++x;
+            if (x > start) {
+                SetRectRgn(run, AX + start, AY + y, AX + x, AY + y + 1);
+                CombineRgn(region, region, run, RGN_OR);
+            }
+        }
+    }
+    DeleteObject(run);
+    return region;
+}
+
+inline constexpr BLENDFUNCTION PerPixelAlpha{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+inline constexpr BLENDFUNCTION PlainCopy{AC_SRC_OVER, 0, 255, 0};
+
+inline std::uint32_t Premultiply(std::uint32_t ABgra) {
+    const std::uint32_t a = ABgra >> 24;
+    if (a == 255)
+        return ABgra;
+    auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+    return (a << 24) | (mul((ABgra >> 16) & 0xFF) << 16) | (mul((ABgra >> 8) & 0xFF) << 8) |
+           mul(ABgra & 0xFF);
+}
+
+inline std::uint32_t Unpremultiply(std::uint32_t ABgra) {
+    const std::uint32_t a = ABgra >> 24;
+    if (a == 255)
+        return ABgra;
+    if (a == 0)
+        return 0;
+    auto div = [a](std::uint32_t c) {
+        const std::uint32_t v = (c * 255 + a / 2) / a;
+        return v > 255 ? 255u : v;
+    };
+    return (a << 24) | (div((ABgra >> 16) & 0xFF) << 16) | (div((ABgra >> 8) & 0xFF) << 8) |
+           div(ABgra & 0xFF);
+}
+
+// A COLORREF ($00BBGGRR) as a DIB pixel (B, G, R, A in memory) with the given alpha.
+inline std::uint32_t PixelOf(COLORREF AColor, std::uint32_t AAlpha = 0) {
+    return (AAlpha << 24) | ((AColor & 0xFF) << 16) | (AColor & 0xFF00) | ((AColor >> 16) & 0xFF);
+}
+inline COLORREF ColorOfPixel(std::uint32_t APixel) {
+    return ((APixel >> 16) & 0xFF) | (APixel & 0xFF00) | ((APixel & 0xFF) << 16);
+}
+
+} // namespace vcl::detail

@@ -1,0 +1,95 @@
+#pragma once
+// The simulated desktop as a test or a host drives it: injected input, the input provider
+// every modal loop waits on, the clock, draining the message queues, the cursor, the
+// window stack and a reset. Nothing here exists on the real platform.
+//
+// How input flows. Injection only records a raw event in the system input queue (and, for
+// a mouse move, the cursor position at once, as the real cursor moves before any program
+// looks). The event is translated into window messages when a message loop takes it:
+// GetMessageW/PeekMessageW hand out posted messages first, then translate the next raw
+// input event, then generate WM_PAINT for a window with an update region, then WM_TIMER
+// for a due timer. Translation follows the real system:
+//
+//   move     WM_NCHITTEST (sent) → WM_SETCURSOR (sent, MAKELPARAM(hit, WM_MOUSEMOVE))
+//            → WM_NCMOUSEMOVE (hit code, screen point) or WM_MOUSEMOVE (MK_ flags, client point)
+//   press    WM_NCHITTEST → [inactive window: WM_MOUSEACTIVATE, the old window's
+//            WM_NCACTIVATE(FALSE) and WM_ACTIVATE(WA_INACTIVE), WM_NCACTIVATE(TRUE),
+//            WM_ACTIVATE(WA_CLICKACTIVE)] → WM_SETCURSOR (MAKELPARAM(hit, WM_LBUTTONDOWN))
+//            → WM_NCLBUTTONDOWN / WM_LBUTTONDOWN (or ...DBLCLK for a second press in time
+//            and place on the same window; the client form only with CS_DBLCLKS)
+//   release  WM_NCHITTEST → WM_NCLBUTTONUP / WM_LBUTTONUP
+//
+// Points in lParam are packed as signed 16-bit halves (GET_X_LPARAM). While a window has
+// the capture, all mouse messages go to it as client messages in its client coordinates,
+// with no WM_NCHITTEST and no WM_SETCURSOR. A disabled window gets no mouse input. A
+// window answering WM_NCHITTEST with HTTRANSPARENT lets the input through to the window
+// below it.
+
+#include "winapi/sim.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// ---- Input injection ---------------------------------------------------------------------
+void MouseMove(int AX, int AY);           // screen points
+void MouseDown(int AButton = VK_LBUTTON); // VK_LBUTTON or VK_RBUTTON, where the cursor is
+void MouseUp(int AButton = VK_LBUTTON);
+void DoubleClick();            // down, up, down, up with no time between them
+void KeyDown(int AVirtualKey); // to the focus window, else the active window
+void KeyUp(int AVirtualKey);
+bool InputPending(); // raw input not yet taken by a message loop
+
+// Advances the tick clock (GetTickCount, message times, double-click timing, timers).
+// It runs nothing: timers fall due and are dispatched by the next loop or PumpMessages().
+void AdvanceClock(DWORD AMilliseconds);
+
+// ---- The input provider ------------------------------------------------------------------
+// Every loop that waits for input (GetMessageW, and through it the main loop, the modal
+// move loop, the menu loop and message boxes) calls the provider when nothing at all is
+// waiting. The provider injects input, advances the clock or sends messages, and returns
+// true; it returns false when input has ended. Then GetMessageW returns FALSE with WM_QUIT,
+// and a modal loop, as on the real platform, ends and posts the quit on for the outer loop.
+// Without a provider input has ended as soon as the queues are empty.
+using InputProvider = std::function<bool()>;
+void SetInputProvider(InputProvider AProvider); // an empty provider removes it
+
+// Dispatches posted messages, input, WM_PAINT and due WM_TIMER until nothing is waiting.
+// Never calls the input provider. Returns false when it took a WM_QUIT (and stops there);
+// a procedure that never validates its window would repaint for ever, so after a large
+// number of messages it gives up with std::runtime_error.
+bool PumpMessages();
+
+// ---- Observation -------------------------------------------------------------------------
+// The cursor last set with SetCursor (nullptr: none) and the IDC_ number of a standard
+// cursor handle (0 for anything else).
+HCURSOR CurrentCursor();
+int CursorId(HCURSOR ACursor);
+
+// Live windows, topmost first (hidden ones included).
+std::vector<HWND> WindowsInZOrder();
+
+// Called for every message delivered to a window procedure (sent or dispatched), before the
+// procedure runs. Tests record message sequences with it; an empty hook removes it.
+using MessageHook = std::function<void(HWND, UINT, WPARAM, LPARAM)>;
+void SetMessageHook(MessageHook AHook);
+
+// ---- The screen --------------------------------------------------------------------------
+// Implemented by the compositor: builds the screen image (desktop background, then every
+// visible window in z-order) into the screen surface, which GetDC(nullptr) also draws on,
+// and writes it as an opaque PNG.
+void ComposeScreen();
+bool WriteScreenPng(const std::string& APath);
+// The screen surface's top-left pixel row and geometry, for a host that shows it.
+const std::uint32_t* ScreenPixels(); // B,G,R,A rows, ScreenWidth × ScreenHeight, top-down
+
+// ---- Reset -------------------------------------------------------------------------------
+// Destroys every window (with the usual messages), unregisters all classes, kills timers,
+// clears the queues, capture, focus, activation, cursor, keyboard state and the double-click
+// memory, and removes the provider and the hook. Tests call it with sim::ResetSettings().
+void ResetDesktop();
+
+} // namespace sim

@@ -1,0 +1,80 @@
+#pragma once
+// What the system's popup windows (menus, message boxes, hint windows) share: registering
+// their window classes on first use, the fonts they take from the non-client metrics, and
+// small guards that give GDI objects back on every path.
+
+#include "winapi/windows.h"
+
+#include <string>
+#include <vector>
+
+namespace winapi::detail {
+
+// Registers a system window class unless a class of that name exists. The desktop can be
+// reset between runs (which unregisters every class), so each user calls this before it
+// creates a window of the class.
+void EnsureSystemClass(LPCWSTR AName, WNDPROC AProc, UINT AStyle = 0);
+
+enum class SystemFont { Menu, Message, Status };
+// A font made from the current non-client metrics; the caller owns it.
+HFONT CreateSystemFont(SystemFont AWhich);
+
+// Owns a GDI object and deletes it at scope end.
+class GdiObjectGuard {
+public:
+    explicit GdiObjectGuard(HGDIOBJ AObject) : FObject(AObject) {}
+    ~GdiObjectGuard() {
+        if (FObject)
+            DeleteObject(FObject);
+    }
+    GdiObjectGuard(const GdiObjectGuard&) = delete;
+    GdiObjectGuard& operator=(const GdiObjectGuard&) = delete;
+    HGDIOBJ get() const { return FObject; }
+
+private:
+    HGDIOBJ FObject;
+};
+
+// Selects an object into a DC and puts the previous one back at scope end.
+class SelectGuard {
+public:
+    SelectGuard(HDC ADC, HGDIOBJ AObject) : FDC(ADC), FOld(SelectObject(ADC, AObject)) {}
+    ~SelectGuard() {
+        if (FOld)
+            SelectObject(FDC, FOld);
+    }
+    SelectGuard(const SelectGuard&) = delete;
+    SelectGuard& operator=(const SelectGuard&) = delete;
+    bool Selected() const { return FOld != nullptr; }
+
+private:
+    HDC FDC;
+    HGDIOBJ FOld;
+};
+
+// A screen DC with a system font selected, for measuring text.
+class MeasureDC {
+public:
+    explicit MeasureDC(SystemFont AFont);
+    ~MeasureDC();
+    MeasureDC(const MeasureDC&) = delete;
+    MeasureDC& operator=(const MeasureDC&) = delete;
+    SIZE Measure(const std::u16string& AText, UINT AFormat = DT_SINGLELINE) const;
+
+private:
+    HDC FDC;
+    HFONT FFont;
+    HGDIOBJ FOld;
+};
+
+void FillSolid(HDC ADC, const RECT& ARect, COLORREF AColor);
+// A one-pixel outline just inside ARect.
+void OutlineRect(HDC ADC, const RECT& ARect, COLORREF AColor);
+
+// A window's text, or empty for a dead window.
+std::u16string WindowText(HWND AWnd);
+
+// Splits text at line breaks (CR LF, LF or CR).
+std::vector<std::u16string> SplitLines(const std::u16string& AText);
+
+} // namespace winapi::detail

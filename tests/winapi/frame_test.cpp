@@ -1,0 +1,737 @@
+// The system frame DefWindowProcW provides: hit testing, painting in the three looks (against
+// reference pictures), the update region of WM_NCPAINT, the caption text and activation look,
+// cursors, and the message sequences of caption drags, clicks, buttons and system commands.
+#include "frame_fixture.h"
+
+#include <string>
+
+using namespace kivo::test;
+
+namespace {
+
+// ---- Hit testing ------------------------------------------------------------------------------
+
+struct HitCase {
+    int X, Y; // window coordinates
+    LRESULT Expected;
+};
+
+LRESULT HitAt(HWND AWindow, int AX, int AY) {
+    RECT r;
+    GetWindowRect(AWindow, &r);
+    return SendMessageW(AWindow, WM_NCHITTEST, 0, Pt(r.left + AX, r.top + AY));
+}
+
+TEST_F(FrameDesktop, HitTestCodesOfANormalWindow) {
+    // 400 × 300: caption band y in [4, 26); icon x in [4, 30); buttons min [318, 344),
+    // max [344, 370), close [370, 396).
+    HWND h = MakeWindow(100, 100, 400, 300);
+    const HitCase cases[] = {
+        {200, 10, HTCAPTION},      {10, 10, HTSYSMENU},
+        {29, 25, HTSYSMENU},       {30, 10, HTCAPTION},
+        {317, 10, HTCAPTION},      {318, 10, HTMINBUTTON},
+        {343, 25, HTMINBUTTON},    {344, 4, HTMAXBUTTON},
+        {369, 10, HTMAXBUTTON},    {370, 10, HTCLOSE},
+        {395, 25, HTCLOSE},        {200, 2, HTTOP},
+        {2, 2, HTTOPLEFT},         {397, 1, HTTOPRIGHT},
+        {14, 1, HTTOPLEFT},        {16, 1, HTTOP},
+        {2, 12, HTTOPLEFT},        {2, 20, HTLEFT},
+        {398, 150, HTRIGHT},       {2, 150, HTLEFT},
+        {200, 298, HTBOTTOM},      {2, 298, HTBOTTOMLEFT},
+        {10, 297, HTBOTTOMLEFT},   {398, 298, HTBOTTOMRIGHT},
+        {398, 290, HTBOTTOMRIGHT}, {200, 150, HTCLIENT},
+        {4, 26, HTCLIENT},         {-1, 10, HTNOWHERE},
+        {400, 10, HTNOWHERE},      {200, 300, HTNOWHERE},
+    };
+    for (const HitCase& c : cases)
+        EXPECT_EQ(HitAt(h, c.X, c.Y), c.Expected) << "at (" << c.X << ", " << c.Y << ")";
+}
+
+TEST_F(FrameDesktop, HitTestCodesOfAMaximisedWindowHaveNoBorders) {
+    HWND h = MakeWindow(100, 100, 400, 300);
+    ShowWindow(h, SW_MAXIMIZE);
+    RECT r;
+    GetWindowRect(h, &r);
+    ASSERT_TRUE(SameRect(r, RECT{-4, -4, 1284, 804}));
+    // Screen points: the frame lies off the screen, the caption band is y in [0, 22).
+    const HitCase cases[] = {
+        {640, 10, HTCAPTION},    {0, 0, HTSYSMENU},      {25, 21, HTSYSMENU},
+        {1279, 0, HTCLOSE},      {1254, 10, HTCLOSE},    {1253, 10, HTMAXBUTTON},
+        {1202, 10, HTMINBUTTON}, {640, 400, HTCLIENT},   {0, 799, HTCLIENT},
+        {-2, 400, HTBORDER},     {640, -2, HTBORDER},    {-4, -4, HTBORDER},
+        {1283, 803, HTBORDER},   {1284, 400, HTNOWHERE},
+    };
+    for (const HitCase& c : cases) {
+        EXPECT_EQ(SendMessageW(h, WM_NCHITTEST, 0, Pt(c.X, c.Y)), c.Expected)
+            << "at screen (" << c.X << ", " << c.Y << ")";
+    }
+}
+
+TEST_F(FrameDesktop, HitTestOfOtherFrameKinds) {
+    // A dialog frame has no icon and no resize borders; a popup is all client.
+    HWND dialog =
+        MakeWindow(50, 50, 300, 200, WS_CAPTION | WS_SYSMENU | WS_VISIBLE, WS_EX_DLGMODALFRAME);
+    EXPECT_EQ(HitAt(dialog, 10, 10), HTCAPTION);
+    EXPECT_EQ(HitAt(dialog, 2, 100), HTBORDER);
+    EXPECT_EQ(HitAt(dialog, 280, 10), HTCLOSE);
+    EXPECT_EQ(HitAt(dialog, 250, 10), HTCAPTION); // no minimise or maximise box
+    HWND popup = MakeWindow(400, 400, 100, 80, WS_POPUP | WS_BORDER | WS_VISIBLE);
+    EXPECT_EQ(HitAt(popup, 0, 0), HTCLIENT);
+    EXPECT_EQ(HitAt(popup, 50, 40), HTCLIENT);
+}
+
+// ---- Cursors ----------------------------------------------------------------------------------
+
+TEST_F(FrameDesktop, SetCursorPicksTheArrowOrAResizeCursor) {
+    HWND h = MakeWindow(100, 100, 400, 300);
+    const std::pair<LRESULT, int> cases[] = {
+        {HTCAPTION, 32512},  {HTCLIENT, 32512},     {HTLEFT, 32644},    {HTRIGHT, 32644},
+        {HTTOP, 32645},      {HTBOTTOM, 32645},     {HTTOPLEFT, 32642}, {HTBOTTOMRIGHT, 32642},
+        {HTTOPRIGHT, 32643}, {HTBOTTOMLEFT, 32643}, {HTCLOSE, 32512},
+    };
+    for (const auto& [hit, cursor] : cases) {
+        SetCursor(nullptr);
+        EXPECT_EQ(SendMessageW(h, WM_SETCURSOR, W(h), MAKELPARAM(WORD(hit), WM_MOUSEMOVE)), TRUE);
+        EXPECT_EQ(sim::CursorId(sim::CurrentCursor()), cursor) << "hit " << hit;
+    }
+}
+
+// ---- Painting ---------------------------------------------------------------------------------
+
+class FrameScreenshots : public FrameDesktop {
+protected:
+    void SetUp() override {
+        FrameDesktop::SetUp();
+        sim::GetSettings().ScreenWidth = 360;
+        sim::GetSettings().ScreenHeight = 240;
+        SetCursorPos(359, 239);
+    }
+    void Expect(const std::string& AName) {
+        EXPECT_TRUE(MatchesReference(ScreenImage(), "frame/" + AName, {24, 40}));
+    }
+};
+
+struct LookCase {
+    const char* Name;
+    kivo::test::Look Mode;
+};
+const LookCase kLooks[] = {
+    {"classic", Look::Classic}, {"themed", Look::Themed}, {"composited", Look::Composited}};
+
+TEST_F(FrameScreenshots, PlainCaptionedWindowInEachLook) {
+    for (const LookCase& look : kLooks) {
+        SCOPED_TRACE(look.Name);
+        SetLook(look.Mode);
+        HWND h = MakeWindow(30, 24, 300, 180);
+        Expect(std::string(look.Name) + "_active");
+        // The frame follows WM_NCACTIVATE, also while the window stays the active one.
+        EXPECT_EQ(SendMessageW(h, WM_NCACTIVATE, FALSE, 0), TRUE);
+        Expect(std::string(look.Name) + "_inactive");
+        SendMessageW(h, WM_NCACTIVATE, TRUE, 0);
+        SendMessageW(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        sim::PumpMessages();
+        Expect(std::string(look.Name) + "_maximized");
+        DestroyWindow(h);
+    }
+}
+
+TEST_F(FrameDesktop, WindowPaintingBlackOverGlassShowsTheGlass) {
+    // The same window twice: once the system clears its frame, once the window paints it black
+    // itself (plain GDI: alpha 0). With DWMWA_ALLOW_NCPAINT both must show the same glass; a
+    // coloured GDI fill adds its colour to the glass; without glass, black is black.
+    sim::GetSettings().ScreenWidth = 360;
+    sim::GetSettings().ScreenHeight = 240;
+    SetCursorPos(359, 239);
+    SetLook(Look::Composited);
+    HWND h = MakeWindow(30, 24, 300, 180);
+    const BOOL allow = TRUE;
+    ASSERT_EQ(DwmSetWindowAttribute(h, DWMWA_ALLOW_NCPAINT, &allow, sizeof(allow)), S_OK);
+    SendMessageW(h, WM_NCPAINT, 1, 0);
+    const Image cleared = ScreenImage();
+
+    COLORREF paint = RGB(0, 0, 0);
+    Overrides()[h] = [&](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != WM_NCPAINT)
+            return std::nullopt;
+        HDC dc = GetWindowDC(w);
+        HBRUSH brush = CreateSolidBrush(paint);
+        const RECT caption{0, 0, 300, 26};
+        FillRect(dc, &caption, brush);
+        DeleteObject(brush);
+        ReleaseDC(w, dc);
+        return 0;
+    };
+    SendMessageW(h, WM_NCPAINT, 1, 0);
+    const Image black = ScreenImage();
+    EXPECT_TRUE(MatchesReference(black, "frame/glass_black_caption", {24, 40}));
+    // Away from the buttons the caption is glass alone: tinted and lighter than black.
+    for (const POINT p : {POINT{120, 30}, POINT{60, 26}, POINT{250, 40}}) {
+        EXPECT_EQ(black.At(p.x, p.y), cleared.At(p.x, p.y)) << p.x << ", " << p.y;
+        EXPECT_GT(black.At(p.x, p.y) & 0xFF, 80u);
+    }
+
+    paint = RGB(120, 0, 0);
+    SendMessageW(h, WM_NCPAINT, 1, 0);
+    const Image red = ScreenImage();
+    const std::uint32_t glass = cleared.At(120, 30), tinted = red.At(120, 30);
+    EXPECT_EQ(((tinted >> 16) & 0xFF), std::min(255u, ((glass >> 16) & 0xFF) + 120));
+    EXPECT_EQ(tinted & 0xFFFF, glass & 0xFFFF);
+
+    // With composition off the same painting is opaque black.
+    paint = RGB(0, 0, 0);
+    SetLook(Look::Themed);
+    SendMessageW(h, WM_NCPAINT, 1, 0);
+    EXPECT_EQ(ScreenImage().At(120, 30), 0xFF000000u);
+}
+
+class NcPaintRegion : public FrameDesktop, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(NcPaintRegion, NothingOutsideTheUpdateRegionChanges) {
+    SetLook(GetParam().Mode);
+    HWND h = MakeWindow(100, 100, 300, 200);
+    // Paint the whole surface a colour no frame uses, then repaint the frame inside a region
+    // that covers the right part of the caption and reaches into the client area.
+    constexpr std::uint32_t magenta = 0x00FF00FFu;
+    HDC dc = GetWindowDC(h);
+    HBRUSH brush = CreateSolidBrush(RGB(255, 0, 255));
+    const RECT all{0, 0, 300, 200};
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    ReleaseDC(h, dc);
+
+    const RECT update{100 + 150, 100 + 2, 100 + 280, 100 + 60}; // screen coordinates
+    HRGN region = CreateRectRgnIndirect(&update);
+    SendMessageW(h, WM_NCPAINT, reinterpret_cast<WPARAM>(region), 0);
+    DeleteObject(region);
+
+    const Image image = WindowImage(h);
+    int changed = 0;
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x) {
+            const bool inside = x >= 150 && x < 280 && y >= 2 && y < 60;
+            const bool client = x >= 4 && x < 296 && y >= 26 && y < 196;
+            if (!inside || client) {
+                ASSERT_EQ(image.At(x, y), magenta) << "(" << x << ", " << y << ")";
+            } else {
+                changed += image.At(x, y) != magenta;
+            }
+        }
+    EXPECT_GT(changed, 130 * 20);
+
+    // 1 means the whole frame: every frame pixel is painted.
+    SendMessageW(h, WM_NCPAINT, 1, 0);
+    const Image whole = WindowImage(h);
+    for (int y = 0; y < whole.Height; ++y)
+        for (int x = 0; x < whole.Width; ++x) {
+            const bool client = x >= 4 && x < 296 && y >= 26 && y < 196;
+            if (!client) {
+                ASSERT_NE(whole.At(x, y), magenta) << "(" << x << ", " << y << ")";
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, NcPaintRegion, ::testing::ValuesIn(kLooks),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST_F(FrameDesktop, SetTextRepaintsTheCaptionAtOnce) {
+    SetLook(Look::Classic);
+    HWND h = MakeWindow(100, 100, 300, 200);
+    const Image before = WindowImage(h);
+    ClearLog();
+    ASSERT_TRUE(SetWindowTextW(h, u"Another caption, longer"));
+    const Image after = WindowImage(h);
+    EXPECT_TRUE(Seen({WM_NCPAINT}).empty());
+    int changed = 0;
+    for (int x = 30; x < 250; ++x)
+        for (int y = 4; y < 26; ++y)
+            changed += before.At(x, y) != after.At(x, y);
+    EXPECT_GT(changed, 50);
+    WCHAR text[64];
+    EXPECT_EQ(GetWindowTextW(h, text, 64), 23);
+    EXPECT_EQ(std::u16string(text), u"Another caption, longer");
+}
+
+TEST_F(FrameDesktop, NcActivateWithMinusOneChangesTheStateWithoutPainting) {
+    SetLook(Look::Themed);
+    HWND h = MakeWindow(100, 100, 300, 200);
+    const Image active = WindowImage(h);
+    EXPECT_EQ(SendMessageW(h, WM_NCACTIVATE, FALSE, -1), TRUE);
+    EXPECT_EQ(WindowImage(h).Pixels, active.Pixels);
+    SendMessageW(h, WM_NCPAINT, 1, 0);
+    EXPECT_NE(WindowImage(h).Pixels, active.Pixels);
+}
+
+} // namespace
+
+// ---- Message sequences ------------------------------------------------------------------------
+
+namespace {
+
+class FrameSequences : public FrameDesktop {
+protected:
+    // A at (100, 100) 400 × 300 and B at (600, 100); B was made last and is active. A's caption
+    // band is y in [104, 126); its icon x in [104, 130); its close button x in [470, 496).
+    void SetUp() override {
+        FrameDesktop::SetUp();
+        SetLook(Look::Themed);
+        A = MakeWindow(100, 100, 400, 300);
+        B = MakeWindow(600, 100, 400, 300);
+        ClearLog();
+    }
+    // What A and B heard (a menu window's own messages are the menu's business).
+    std::vector<Msg> Seen() const {
+        std::vector<Msg> out =
+            FrameDesktop::Seen({WM_NCHITTEST,       WM_SETCURSOR,     WM_NCMOUSEMOVE,
+                                WM_MOUSEMOVE,       WM_MOUSEACTIVATE, WM_NCACTIVATE,
+                                WM_ACTIVATE,        WM_NCLBUTTONDOWN, WM_NCLBUTTONUP,
+                                WM_NCLBUTTONDBLCLK, WM_LBUTTONDOWN,   WM_LBUTTONUP,
+                                WM_SYSCOMMAND,      WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE,
+                                WM_CAPTURECHANGED,  WM_MOVE,          WM_SIZE,
+                                WM_CLOSE,           WM_DESTROY,       WM_ENTERMENULOOP,
+                                WM_EXITMENULOOP});
+        std::erase_if(out, [&](const Msg& m) { return m.Window != A && m.Window != B; });
+        return out;
+    }
+    HWND A = nullptr, B = nullptr;
+};
+
+struct Action {
+    enum Kind { Move, Down, Up, DoubleClick, Key, Send } Type;
+    int X = 0, Y = 0; // a point, a key, or a WM_SYSCOMMAND command
+};
+
+struct SequenceCase {
+    const char* Name;
+    bool ActivateAFirst;
+    std::vector<Action> Actions;
+    std::function<std::vector<Msg>(HWND A, HWND B)> Expected;
+};
+
+TEST_F(FrameSequences, MessagesMatchTheRealSystem) {
+    const LPARAM caption = Pt(200, 110);
+    const auto pressCaption = [&](HWND a) {
+        return std::vector<Msg>{
+            {a, WM_NCHITTEST, 0, caption},
+            {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCAPTION, WM_MOUSEMOVE)},
+            {a, WM_NCMOUSEMOVE, HTCAPTION, caption},
+            {a, WM_NCHITTEST, 0, caption},
+            {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN)},
+            {a, WM_NCLBUTTONDOWN, HTCAPTION, caption},
+            {a, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, caption},
+            {a, WM_ENTERSIZEMOVE, 0, 0},
+        };
+    };
+    const auto join = [](std::vector<Msg> AFirst, const std::vector<Msg>& ASecond) {
+        AFirst.insert(AFirst.end(), ASecond.begin(), ASecond.end());
+        return AFirst;
+    };
+    const std::vector<SequenceCase> cases = {
+        {"move over the caption",
+         true,
+         {{Action::Move, 200, 110}},
+         [&](HWND a, HWND) {
+             return std::vector<Msg>{
+                 {a, WM_NCHITTEST, 0, caption},
+                 {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCAPTION, WM_MOUSEMOVE)},
+                 {a, WM_NCMOUSEMOVE, HTCAPTION, caption},
+             };
+         }},
+        {"press and release on the caption of the active window",
+         true,
+         {{Action::Move, 200, 110}, {Action::Down}, {Action::Up}},
+         [&](HWND a, HWND) {
+             return join(pressCaption(a),
+                         {{a, WM_CAPTURECHANGED, 0, 0}, {a, WM_EXITSIZEMOVE, 0, 0}});
+         }},
+        {"press and release on the caption of an inactive window",
+         false,
+         {{Action::Move, 200, 110}, {Action::Down}, {Action::Up}},
+         [&](HWND a, HWND b) {
+             std::vector<Msg> out{
+                 {a, WM_NCHITTEST, 0, caption},
+                 {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCAPTION, WM_MOUSEMOVE)},
+                 {a, WM_NCMOUSEMOVE, HTCAPTION, caption},
+                 {a, WM_NCHITTEST, 0, caption},
+                 {a, WM_MOUSEACTIVATE, W(a), MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN)},
+                 {b, WM_NCACTIVATE, FALSE, 0},
+                 {b, WM_ACTIVATE, WA_INACTIVE, L(a)},
+                 {a, WM_NCACTIVATE, TRUE, 0},
+                 {a, WM_ACTIVATE, WA_CLICKACTIVE, L(b)},
+             };
+             std::vector<Msg> press = pressCaption(a);
+             press.erase(press.begin(),
+                         press.begin() + 4); // the move and the press's hit test came first
+             return join(join(out, press),
+                         {{a, WM_CAPTURECHANGED, 0, 0}, {a, WM_EXITSIZEMOVE, 0, 0}});
+         }},
+        {"a caption drag",
+         true,
+         {{Action::Move, 200, 110},
+          {Action::Down},
+          {Action::Move, 230, 120},
+          {Action::Move, 250, 150},
+          {Action::Up}},
+         [&](HWND a, HWND) {
+             // WM_MOVE carries the client area's new top-left.
+             return join(pressCaption(a), {{a, WM_MOVE, 0, Pt(134, 136)},
+                                           {a, WM_MOVE, 0, Pt(154, 166)},
+                                           {a, WM_CAPTURECHANGED, 0, 0},
+                                           {a, WM_EXITSIZEMOVE, 0, 0}});
+         }},
+        {"a double click on the caption",
+         true,
+         {{Action::Move, 200, 110}, {Action::DoubleClick}},
+         [&](HWND a, HWND) {
+             std::vector<Msg> out = join(pressCaption(a), {{a, WM_CAPTURECHANGED, 0, 0},
+                                                           {a, WM_EXITSIZEMOVE, 0, 0},
+                                                           {a, WM_NCHITTEST, 0, caption}});
+             return join(out, {
+                                  {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN)},
+                                  {a, WM_NCLBUTTONDBLCLK, HTCAPTION, caption},
+                                  {a, WM_SYSCOMMAND, SC_MAXIMIZE, caption},
+                                  {a, WM_SIZE, SIZE_MAXIMIZED, Pt(1280, 778)},
+                                  {a, WM_MOVE, 0, Pt(0, 22)},
+                                  // The release lands in the maximised window's client area.
+                                  {a, WM_NCHITTEST, 0, caption},
+                                  {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCLIENT, WM_LBUTTONUP)},
+                                  {a, WM_LBUTTONUP, 0, Pt(200, 88)},
+                              });
+         }},
+        {"a press on the icon opens the system menu; Escape closes it",
+         true,
+         {{Action::Move, 110, 110}, {Action::Down}, {Action::Up}, {Action::Key, VK_ESCAPE}},
+         [&](HWND a, HWND) {
+             const LPARAM icon = Pt(110, 110);
+             return std::vector<Msg>{
+                 {a, WM_NCHITTEST, 0, icon},
+                 {a, WM_SETCURSOR, W(a), MAKELPARAM(HTSYSMENU, WM_MOUSEMOVE)},
+                 {a, WM_NCMOUSEMOVE, HTSYSMENU, icon},
+                 {a, WM_NCHITTEST, 0, icon},
+                 {a, WM_SETCURSOR, W(a), MAKELPARAM(HTSYSMENU, WM_LBUTTONDOWN)},
+                 {a, WM_NCLBUTTONDOWN, HTSYSMENU, icon},
+                 {a, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, icon},
+                 {a, WM_ENTERMENULOOP, TRUE, 0},
+                 {a, WM_EXITMENULOOP, TRUE, 0},
+             };
+         }},
+        {"a press on the close button",
+         true,
+         {{Action::Move, 480, 110}, {Action::Down}, {Action::Up}},
+         [&](HWND a, HWND b) {
+             const LPARAM close = Pt(480, 110);
+             return std::vector<Msg>{
+                 {a, WM_NCHITTEST, 0, close},
+                 {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCLOSE, WM_MOUSEMOVE)},
+                 {a, WM_NCMOUSEMOVE, HTCLOSE, close},
+                 {a, WM_NCHITTEST, 0, close},
+                 {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCLOSE, WM_LBUTTONDOWN)},
+                 {a, WM_NCLBUTTONDOWN, HTCLOSE, close},
+                 {a, WM_CAPTURECHANGED, 0, 0},
+                 {a, WM_SYSCOMMAND, SC_CLOSE, close},
+                 {a, WM_CLOSE, 0, 0},
+                 {a, WM_NCACTIVATE, FALSE, 0},
+                 {a, WM_ACTIVATE, WA_INACTIVE, 0},
+                 {a, WM_DESTROY, 0, 0},
+                 {b, WM_NCACTIVATE, TRUE, 0},
+                 {b, WM_ACTIVATE, WA_ACTIVE, 0},
+             };
+         }},
+        {"SC_MAXIMIZE then SC_RESTORE",
+         true,
+         {{Action::Send, SC_MAXIMIZE}, {Action::Send, SC_RESTORE}},
+         [&](HWND a, HWND) {
+             return std::vector<Msg>{
+                 {a, WM_SYSCOMMAND, SC_MAXIMIZE, 0},
+                 {a, WM_SIZE, SIZE_MAXIMIZED, Pt(1280, 778)},
+                 {a, WM_MOVE, 0, Pt(0, 22)},
+                 {a, WM_SYSCOMMAND, SC_RESTORE, 0},
+                 {a, WM_SIZE, SIZE_RESTORED, Pt(392, 270)},
+                 {a, WM_MOVE, 0, Pt(104, 126)},
+             };
+         }},
+    };
+    std::vector<std::string> events;
+    for (const SequenceCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        sim::ResetDesktop();
+        SetUp();
+        if (c.ActivateAFirst) {
+            SetForegroundWindow(A);
+            sim::PumpMessages();
+            ClearLog();
+        }
+        for (const Action& action : c.Actions) {
+            switch (action.Type) {
+            case Action::Move:
+                sim::MouseMove(action.X, action.Y);
+                break;
+            case Action::Down:
+                sim::MouseDown();
+                break;
+            case Action::Up:
+                sim::MouseUp();
+                break;
+            case Action::DoubleClick:
+                sim::DoubleClick();
+                break;
+            case Action::Key:
+                sim::KeyDown(action.X);
+                break;
+            case Action::Send:
+                SendMessageW(A, WM_SYSCOMMAND, WPARAM(action.X), 0);
+                break;
+            }
+        }
+        sim::SetEventSink([&](const std::string& ALine) { events.push_back(ALine); });
+        sim::PumpMessages();
+        sim::SetEventSink({});
+        EXPECT_EQ(Seen(), c.Expected(A, B));
+    }
+    // Only the icon opened a menu, under the icon.
+    EXPECT_EQ(events, std::vector<std::string>{"menu: 104 126"});
+}
+
+} // namespace
+
+// ---- Caption buttons, the move loop and system commands ---------------------------------------
+
+namespace {
+
+std::uint32_t WindowPixel(HWND AWindow, int AX, int AY) {
+    HDC dc = GetWindowDC(AWindow);
+    const std::uint32_t pixel = ReadImage(dc).At(AX, AY);
+    ReleaseDC(AWindow, dc);
+    return pixel;
+}
+
+TEST_F(FrameDesktop, CaptionButtonShowsPushedOnlyWhileTheMouseIsOverIt) {
+    // Press the close button, move off, back on, off again and release: no command. The face
+    // looks pushed exactly while the mouse is over it.
+    SetLook(Look::Themed);
+    HWND h = MakeWindow(100, 100, 400, 300);
+    const std::uint32_t normal = WindowPixel(h, 383, 20); // inside the close button's face
+    std::vector<std::uint32_t> looks;
+    int step = 0;
+    sim::SetInputProvider([&] {
+        looks.push_back(WindowPixel(h, 383, 20));
+        switch (step++) {
+        case 0:
+            sim::MouseMove(300, 250);
+            return true; // off: the client area
+        case 1:
+            sim::MouseMove(480, 115);
+            return true; // back over the button
+        case 2:
+            sim::MouseMove(480, 140);
+            return true; // off again
+        case 3:
+            sim::MouseUp();
+            return true;
+        default:
+            return false;
+        }
+    });
+    sim::MouseMove(480, 112);
+    sim::MouseDown();
+    ClearLog();
+    sim::PumpMessages();
+    sim::SetInputProvider({});
+    ASSERT_EQ(looks.size(), 4u);
+    EXPECT_NE(looks[0], normal);
+    EXPECT_EQ(looks[1], normal);
+    EXPECT_EQ(looks[2], looks[0]);
+    EXPECT_EQ(looks[3], normal);
+    EXPECT_TRUE(IsWindow(h));
+    EXPECT_TRUE(Seen({WM_SYSCOMMAND}).empty());
+    EXPECT_EQ(WindowPixel(h, 383, 20), normal);
+}
+
+TEST_F(FrameDesktop, CaptionButtonsSendTheirCommands) {
+    struct Case {
+        int X;
+        bool Maximized;
+        WPARAM Command;
+    };
+    // Buttons of a window at (100, 100), 400 wide: min [418, 444), max [444, 470).
+    const Case cases[] = {{430, false, SC_MINIMIZE}, {455, false, SC_MAXIMIZE}};
+    for (const Case& c : cases) {
+        HWND h = MakeWindow(100, 100, 400, 300);
+        SetForegroundWindow(h);
+        sim::PumpMessages();
+        ClearLog();
+        sim::MouseMove(c.X, 112);
+        sim::MouseDown();
+        sim::MouseUp();
+        sim::PumpMessages();
+        const std::vector<Msg> commands = Seen({WM_SYSCOMMAND});
+        ASSERT_EQ(commands.size(), 1u);
+        EXPECT_EQ(commands[0].WParam, c.Command);
+        DestroyWindow(h);
+    }
+    // While maximised the middle button restores.
+    HWND h = MakeWindow(100, 100, 400, 300);
+    ShowWindow(h, SW_MAXIMIZE);
+    sim::PumpMessages();
+    ClearLog();
+    sim::MouseMove(1240, 10);
+    sim::MouseDown();
+    sim::MouseUp();
+    sim::PumpMessages();
+    EXPECT_EQ(Seen({WM_SYSCOMMAND}),
+              (std::vector<Msg>{{h, WM_SYSCOMMAND, SC_RESTORE, Pt(1240, 10)}}));
+    EXPECT_FALSE(IsZoomed(h));
+}
+
+TEST_F(FrameDesktop, DisabledMaximiseButtonDoesNothing) {
+    HWND h = MakeWindow(100, 100, 400, 300, (WS_OVERLAPPEDWINDOW & ~WS_MAXIMIZEBOX) | WS_VISIBLE);
+    SetForegroundWindow(h);
+    sim::MouseMove(455, 112);
+    sim::MouseDown();
+    sim::MouseUp();
+    sim::DoubleClick(); // nor does a double click on the caption maximise it
+    sim::PumpMessages();
+    sim::MouseMove(250, 112);
+    sim::DoubleClick();
+    sim::PumpMessages();
+    EXPECT_FALSE(IsZoomed(h));
+}
+
+TEST_F(FrameDesktop, MoveLoopFollowsTheMouseAndEscapeCancels) {
+    HWND h = MakeWindow(100, 100, 400, 300);
+    SetForegroundWindow(h);
+    sim::MouseMove(200, 110);
+    sim::MouseDown();
+    sim::MouseMove(150, 300);
+    sim::MouseMove(-50, 20); // the cursor stops at the screen's edge; the window may leave it
+    sim::MouseUp();
+    sim::PumpMessages();
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_TRUE(SameRect(r, RECT{-100, 10, 300, 310}));
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    sim::MouseMove(0, 20);
+    sim::MouseDown();
+    sim::MouseMove(300, 300);
+    sim::KeyDown(VK_ESCAPE);
+    sim::MouseUp();
+    sim::PumpMessages();
+    GetWindowRect(h, &r);
+    EXPECT_TRUE(SameRect(r, RECT{-100, 10, 300, 310}));
+}
+
+TEST_F(FrameDesktop, MaximisedWindowDoesNotMove) {
+    HWND h = MakeWindow(100, 100, 400, 300);
+    SendMessageW(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    sim::PumpMessages();
+    ClearLog();
+    sim::MouseMove(600, 10);
+    sim::MouseDown();
+    sim::MouseMove(700, 200);
+    sim::MouseUp();
+    sim::PumpMessages();
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_TRUE(SameRect(r, RECT{-4, -4, 1284, 804}));
+    EXPECT_TRUE(Seen({WM_ENTERSIZEMOVE, WM_MOVE}).empty());
+}
+
+TEST_F(FrameDesktop, SystemCommandsIgnoreTheLowFourBits) {
+    HWND h = MakeWindow(100, 100, 400, 300);
+    SendMessageW(h, WM_SYSCOMMAND, SC_MAXIMIZE + 2, 0);
+    EXPECT_TRUE(IsZoomed(h));
+    SendMessageW(h, WM_SYSCOMMAND, SC_RESTORE + 9, 0);
+    EXPECT_FALSE(IsZoomed(h));
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_TRUE(SameRect(r, RECT{100, 100, 500, 400}));
+    SendMessageW(h, WM_SYSCOMMAND, SC_MINIMIZE + 1, 0);
+    EXPECT_TRUE(IsIconic(h));
+    SendMessageW(h, WM_SYSCOMMAND, SC_CLOSE + 15, 0);
+    EXPECT_FALSE(IsWindow(h));
+}
+
+// ---- The compositor's caption buttons on glass ------------------------------------------------
+
+TEST_F(FrameDesktop, GlassButtonsWorkWhateverTheWindowReports) {
+    // The window says HTCAPTION all over its frame; on glass its close button still closes it,
+    // shows hot under the mouse and pushed while pressed.
+    sim::GetSettings().ScreenWidth = 600;
+    sim::GetSettings().ScreenHeight = 400;
+    SetLook(Look::Composited);
+    HWND h = MakeWindow(100, 100, 400, 300);
+    SetForegroundWindow(h);
+    Overrides()[h] = [](HWND w, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+        if (m != WM_NCHITTEST)
+            return std::nullopt;
+        const LRESULT hit = DefWindowProcW(w, m, 0, l);
+        return hit == HTCLIENT || hit == HTNOWHERE ? hit : HTCAPTION;
+    };
+    sim::PumpMessages();
+    const std::uint32_t face = ScreenImage().At(483, 120);
+    sim::MouseMove(480, 112);
+    sim::PumpMessages();
+    const std::uint32_t hot = ScreenImage().At(483, 120);
+    EXPECT_NE(hot, face);
+    EXPECT_GT((hot >> 16) & 0xFF, (hot >> 8 & 0xFF) + 100) << "the hot close button is red";
+
+    sim::MouseDown();
+    sim::PumpMessages();
+    const std::uint32_t pushed = ScreenImage().At(483, 120);
+    EXPECT_NE(pushed, hot);
+    EXPECT_NE(pushed, face);
+    EXPECT_TRUE(IsWindow(h));
+    EXPECT_TRUE(Seen({WM_NCLBUTTONDOWN}).empty()) << "the press is the system's";
+    ClearLog();
+    sim::MouseUp();
+    sim::PumpMessages();
+    EXPECT_FALSE(IsWindow(h));
+    const std::vector<Msg> seen = Seen({WM_SYSCOMMAND, WM_CLOSE});
+    EXPECT_EQ(seen,
+              (std::vector<Msg>{{h, WM_SYSCOMMAND, SC_CLOSE, Pt(480, 112)}, {h, WM_CLOSE, 0, 0}}));
+}
+
+TEST_F(FrameDesktop, GlassButtonReleasedElsewhereDoesNothing) {
+    SetLook(Look::Composited);
+    HWND h = MakeWindow(100, 100, 400, 300);
+    SetForegroundWindow(h);
+    sim::MouseMove(455, 112); // maximise
+    sim::MouseDown();
+    sim::MouseMove(300, 300);
+    sim::MouseUp();
+    sim::PumpMessages();
+    EXPECT_FALSE(IsZoomed(h));
+    // The next press on the caption is the window's own again.
+    ClearLog();
+    sim::MouseMove(300, 112);
+    sim::MouseDown();
+    sim::MouseUp();
+    sim::PumpMessages();
+    EXPECT_EQ(Seen({WM_NCLBUTTONDOWN}).size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameDesktop, SystemMenuChoiceBecomesASystemCommand) {
+    HWND h = MakeWindow(100, 100, 400, 300);
+    SetForegroundWindow(h);
+    sim::PumpMessages();
+    ClearLog();
+    sim::MouseMove(110, 110);
+    sim::MouseDown();
+    sim::MouseUp();
+    sim::KeyDown('X'); // Ma&ximize
+    std::vector<std::string> events;
+    sim::SetEventSink([&](const std::string& ALine) { events.push_back(ALine); });
+    sim::PumpMessages();
+    sim::SetEventSink({});
+    EXPECT_EQ(events, std::vector<std::string>{"menu: 104 126"});
+    EXPECT_EQ(Seen({WM_SYSCOMMAND}),
+              (std::vector<Msg>{{h, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, Pt(110, 110)},
+                                {h, WM_SYSCOMMAND, SC_MAXIMIZE, 0}}));
+    EXPECT_TRUE(IsZoomed(h));
+}
+
+} // namespace
