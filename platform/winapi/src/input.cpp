@@ -231,6 +231,9 @@ HWND WindowManager::Activate(HWND AHandle, bool AClick) {
             return old;
     }
 
+    // The system switches the foreground first and then tells the windows, so a window
+    // that repaints while it hears of its deactivation already paints itself inactive.
+    FActive = Get(AHandle) ? AHandle : nullptr;
     if (Window* previous = Get(old)) {
         const WORD iconic = previous->Show == ShowState::Minimized;
         Deliver(old, WM_NCACTIVATE, FALSE, 0);
@@ -238,7 +241,8 @@ HWND WindowManager::Activate(HWND AHandle, bool AClick) {
                 reinterpret_cast<LPARAM>(AHandle));
     }
     Window* next = Get(AHandle);
-    FActive = next ? AHandle : nullptr;
+    if (next && FActive != AHandle)
+        return Get(old) ? old : nullptr; // a deactivation handler activated another window
     if (next) {
         const WORD iconic = next->Show == ShowState::Minimized;
         Deliver(AHandle, WM_NCACTIVATE, TRUE, 0);

@@ -1,0 +1,943 @@
+#include "KivoToolbar.h"
+
+#include "vcl/Themes.h"
+
+#include <exception>
+
+#ifndef KIVO_LISTS_FLAVOUR
+#define KIVO_LISTS_FLAVOUR 0
+#endif
+
+namespace {
+
+// barshow-lists passes the full record; barshow and knobshow the one without
+// iPaddedBorderWidth, which older systems also accept.
+constexpr UINT kNonClientMetricsSize = KIVO_LISTS_FLAVOUR ? 504 : 500;
+
+bool IsWindowsVista() {
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    return GetVersionExW(&info) && info.dwMajorVersion == 6 && info.dwMinorVersion == 0;
+}
+
+// Releases a font handle this unit created, on every path.
+class FontHandleGuard {
+public:
+    explicit FontHandleGuard(HFONT AFont) : FFont(AFont) {}
+    FontHandleGuard(const FontHandleGuard&) = delete;
+    FontHandleGuard& operator=(const FontHandleGuard&) = delete;
+    ~FontHandleGuard() {
+        if (FFont != nullptr)
+            DeleteObject(FFont);
+    }
+
+private:
+    HFONT FFont;
+};
+
+} // namespace
+
+// ---- TKivoButtonActionLink -----------------------------------------------------------------
+
+TKivoButtonActionLink::TKivoButtonActionLink(TObject* AClient) : TActionLink(AClient) {
+    AssignClient(AClient);
+}
+
+void TKivoButtonActionLink::AssignClient(TObject* AClient) {
+    FClient = As<TKivoButton>(AClient);
+}
+
+TCustomAction* TKivoButtonActionLink::LinkedAction() const {
+    return As<TCustomAction>(Action());
+}
+
+// Without an action nothing is linked; the checks below would otherwise read through nil.
+bool TKivoButtonActionLink::IsOnExecuteLinked() {
+    return Action() != nullptr && TActionLink::IsOnExecuteLinked() &&
+           FClient->FOnClick.SameCode(LinkedAction()->OnExecute());
+}
+
+void TKivoButtonActionLink::SetOnExecute(const TNotifyEvent& AValue) {
+    if (IsOnExecuteLinked())
+        FClient->FOnClick = AValue;
+}
+
+bool TKivoButtonActionLink::IsCaptionLinked() {
+    return TActionLink::IsCaptionLinked() &&
+           SameCaption(FClient->Caption(), LinkedAction()->Caption());
+}
+
+bool TKivoButtonActionLink::IsCheckedLinked() {
+    return TActionLink::IsCheckedLinked() && FClient->Checked() == LinkedAction()->Checked();
+}
+
+bool TKivoButtonActionLink::IsEnabledLinked() {
+    return TActionLink::IsEnabledLinked() && FClient->Enabled() == LinkedAction()->Enabled();
+}
+
+bool TKivoButtonActionLink::IsHintLinked() {
+    return TActionLink::IsHintLinked() && FClient->Hint() == LinkedAction()->Hint();
+}
+
+bool TKivoButtonActionLink::IsImageIndexLinked() {
+    return TActionLink::IsImageIndexLinked() &&
+           FClient->ImageIndex() == LinkedAction()->ImageIndex();
+}
+
+bool TKivoButtonActionLink::IsVisibleLinked() {
+    return TActionLink::IsVisibleLinked() && FClient->Visible() == LinkedAction()->Visible();
+}
+
+void TKivoButtonActionLink::SetCaption(const String& AValue) {
+    if (IsCaptionLinked())
+        FClient->SetCaption(AValue);
+}
+
+void TKivoButtonActionLink::SetChecked(bool AValue) {
+    if (IsCheckedLinked())
+        FClient->SetChecked(AValue);
+}
+
+void TKivoButtonActionLink::SetEnabled(bool AValue) {
+    if (IsEnabledLinked())
+        FClient->SetEnabled(AValue);
+}
+
+void TKivoButtonActionLink::SetHint(const String& AValue) {
+    if (IsHintLinked())
+        FClient->SetHint(AValue);
+}
+
+void TKivoButtonActionLink::SetImageIndex(int AValue) {
+    if (IsImageIndexLinked())
+        FClient->SetImageIndex(AValue);
+}
+
+void TKivoButtonActionLink::SetVisible(bool AValue) {
+    if (IsVisibleLinked())
+        FClient->SetVisible(AValue);
+}
+
+// ---- TKivoButton ---------------------------------------------------------------------------
+
+TKivoButton::TKivoButton(TCollection* ACollection) : TCollectionItem(ACollection) {
+    TPicture** pictures[] = {&FPicture,          &FPictureHovered,      &FPictureDown,
+                             &FPictureDisabled,  &FPictureSmall,        &FPictureSmallHovered,
+                             &FPictureSmallDown, &FPictureSmallDisabled};
+    for (TPicture** p : pictures)
+        *p = new TPicture();
+    for (TPicture** p : pictures)
+        (*p)->SetOnChange(TNotifyEvent(this, &TKivoButton::PictureChanged));
+
+    // The collection held back its update while this button was only half made; a button
+    // made outside an update bracket reports itself now that it is whole.
+    if (auto* buttons = dynamic_cast<TKivoButtons*>(Collection());
+        buttons != nullptr && buttons->FIncomplete == this) {
+        buttons->FIncomplete = nullptr;
+        if (buttons->UpdateCount() == 0)
+            Changed(true);
+    }
+}
+
+TKivoButton::~TKivoButton() {
+    // A button that leaves by Clear, by a whole-collection assignment or by being freed gets
+    // no deleting notification; the toolbar must not keep pointing at it.
+    if (TKivoToolbar* toolbar = Toolbar(); toolbar != nullptr && toolbar->FHovered == this) {
+        if (toolbar->ComponentState().Contains(csDestroying)) {
+            toolbar->FHovered = nullptr;
+        } else {
+            try {
+                toolbar->SetHovered(nullptr);
+            } catch (const std::exception& e) {
+                // A destructor cannot pass it on; it is shown as a handler's error would be.
+                toolbar->FHovered = nullptr;
+                HandleWindowProcException(e);
+            }
+        }
+    }
+    TKivoButtonActionLink* link = FActionLink;
+    FActionLink = nullptr;
+    delete link;
+    delete FPicture;
+    delete FPictureHovered;
+    delete FPictureDown;
+    delete FPictureDisabled;
+    delete FPictureSmall;
+    delete FPictureSmallHovered;
+    delete FPictureSmallDown;
+    delete FPictureSmallDisabled;
+}
+
+TKivoToolbar* TKivoButton::Toolbar() const {
+    auto* buttons = dynamic_cast<TKivoButtons*>(Collection());
+    return buttons != nullptr ? buttons->FKivoToolbar : nullptr;
+}
+
+void TKivoButton::Assign(TPersistent* ASource) {
+    auto* source = dynamic_cast<TKivoButton*>(ASource);
+    if (source == nullptr) {
+        TCollectionItem::Assign(ASource);
+        return;
+    }
+    FImageIndex = source->FImageIndex;
+    FData = source->FData;
+    FEnabled = source->FEnabled;
+    FChecked = source->FChecked;
+    FVisible = source->FVisible;
+    FState = source->FState;
+    FTag = source->FTag;
+    FCaption = source->FCaption;
+    FHint = source->FHint;
+    FButtonWidth = source->FButtonWidth;
+    FButtonHeight = source->FButtonHeight;
+    FDropDownMenu = source->FDropDownMenu;
+    // The source may belong to another toolbar: this one must hear of the menu's end too.
+    if (TKivoToolbar* toolbar = Toolbar(); toolbar != nullptr && FDropDownMenu != nullptr)
+        FDropDownMenu->FreeNotification(toolbar);
+    FOffset = source->FOffset;
+    FHoverCursor = source->FHoverCursor;
+    for (int i = 0; i < 8; ++i)
+        GetPicture(i)->Assign(source->GetPicture(i));
+    SetAction(source->Action());
+    if (FActionLink == nullptr)
+        Changed(true);
+}
+
+String TKivoButton::GetDisplayName() const {
+    return FCaption.empty() ? TCollectionItem::GetDisplayName() : FCaption;
+}
+
+TBasicAction* TKivoButton::Action() const {
+    return FActionLink != nullptr ? FActionLink->Action() : nullptr;
+}
+
+void TKivoButton::SetAction(TBasicAction* AValue) {
+    if (AValue == nullptr) {
+        TKivoButtonActionLink* link = FActionLink;
+        FActionLink = nullptr;
+        delete link;
+        return;
+    }
+    if (FActionLink == nullptr)
+        FActionLink = ActionLinkClass()(this);
+    FActionLink->SetAction(AValue);
+    FActionLink->SetOnChange(TNotifyEvent(this, &TKivoButton::HandleActionChange));
+    ApplyAction(AValue, AValue->ComponentState().Contains(csLoading));
+    if (TKivoToolbar* toolbar = Toolbar())
+        AValue->FreeNotification(toolbar);
+}
+
+void TKivoButton::HandleActionChange(TObject* Sender) {
+    if (Sender != nullptr && Sender == static_cast<TObject*>(Action()))
+        ApplyAction(Sender, false);
+}
+
+TKivoButtonActionLinkClass TKivoButton::ActionLinkClass() const {
+    return [](TKivoButton* AClient) { return new TKivoButtonActionLink(AClient); };
+}
+
+void TKivoButton::ApplyAction(TObject* Sender, bool DefaultsOnly) {
+    auto* action = dynamic_cast<TCustomAction*>(Sender);
+    if (action == nullptr)
+        return;
+    if (!DefaultsOnly || FCaption.empty())
+        FCaption = action->Caption();
+    if (!DefaultsOnly || !FChecked)
+        FChecked = action->Checked();
+    if (!DefaultsOnly || FEnabled)
+        FEnabled = action->Enabled();
+    if (!DefaultsOnly || FHint.empty())
+        FHint = action->Hint();
+    if (!DefaultsOnly || FImageIndex == -1)
+        FImageIndex = action->ImageIndex();
+    if (!DefaultsOnly || !FOnClick.Assigned())
+        FOnClick = action->OnExecute();
+    if ((!DefaultsOnly || FVisible) && action->Visible() != FVisible) {
+        SetVisible(action->Visible());
+        return;
+    }
+    Changed(false);
+}
+
+void TKivoButton::SetEnabled(bool AValue) {
+    if (AValue == FEnabled)
+        return;
+    FEnabled = AValue;
+    Changed(false);
+}
+
+void TKivoButton::SetChecked(bool AValue) {
+    if (AValue == FChecked)
+        return;
+    FChecked = AValue;
+    Changed(false);
+}
+
+void TKivoButton::SetVisible(bool AValue) {
+    if (AValue == FVisible)
+        return;
+    FVisible = AValue;
+    Changed(true);
+}
+
+void TKivoButton::SetImageIndex(TImageIndex AValue) {
+    if (AValue == FImageIndex)
+        return;
+    FImageIndex = AValue;
+    Changed(false);
+}
+
+void TKivoButton::SetCaption(const String& AValue) {
+    if (AValue == FCaption)
+        return;
+    FCaption = AValue;
+    Changed(false);
+}
+
+// The hint shows only in the hint window; the bar has nothing to repaint.
+void TKivoButton::SetHint(const String& AValue) {
+    FHint = AValue;
+}
+
+void TKivoButton::SetButtonWidth(std::int32_t AValue) {
+    if (AValue == FButtonWidth)
+        return;
+    FButtonWidth = AValue;
+    Changed(true);
+}
+
+void TKivoButton::SetButtonHeight(std::int32_t AValue) {
+    if (AValue == FButtonHeight)
+        return;
+    FButtonHeight = AValue;
+    Changed(true);
+}
+
+TPicture* TKivoButton::GetPicture(int AIndex) const {
+    switch (AIndex) {
+    case 0:
+        return FPicture;
+    case 1:
+        return FPictureHovered;
+    case 2:
+        return FPictureDown;
+    case 3:
+        return FPictureSmall;
+    case 4:
+        return FPictureSmallHovered;
+    case 5:
+        return FPictureSmallDown;
+    case 6:
+        return FPictureDisabled;
+    case 7:
+        return FPictureSmallDisabled;
+    default:
+        return nullptr;
+    }
+}
+
+// The button keeps its own picture objects; the picture's change event does the refresh.
+void TKivoButton::SetPicture(int AIndex, TPicture* AValue) {
+    if (TPicture* picture = GetPicture(AIndex))
+        picture->Assign(AValue);
+}
+
+void TKivoButton::SetDropDownMenu(TPopupMenu* AValue) {
+    FDropDownMenu = AValue;
+    if (AValue != nullptr) {
+        if (TKivoToolbar* toolbar = Toolbar())
+            AValue->FreeNotification(toolbar);
+    }
+}
+
+void TKivoButton::SetOffsetX(std::int32_t AValue) {
+    if (AValue == FOffset.X)
+        return;
+    FOffset.X = AValue;
+    Changed(false);
+}
+
+void TKivoButton::SetOffsetY(std::int32_t AValue) {
+    if (AValue == FOffset.Y)
+        return;
+    FOffset.Y = AValue;
+    Changed(false);
+}
+
+void TKivoButton::SetState(TKivoButtonState AValue) {
+    if (AValue == FState)
+        return;
+    FState = AValue;
+    Changed(false);
+}
+
+void TKivoButton::PictureChanged(TObject*) {
+    Changed(true);
+}
+
+std::int32_t TKivoButton::RealButtonWidth() const {
+    if (FButtonWidth >= 0)
+        return FButtonWidth;
+    if (TGraphic* graphic = FPicture->Graphic())
+        return graphic->Width();
+    TKivoToolbar* toolbar = Toolbar();
+    return toolbar != nullptr ? toolbar->RealButtonWidth() : 0;
+}
+
+std::int32_t TKivoButton::RealButtonHeight() const {
+    if (FButtonHeight >= 0)
+        return FButtonHeight;
+    if (TGraphic* graphic = FPicture->Graphic())
+        return graphic->Height();
+    TKivoToolbar* toolbar = Toolbar();
+    return toolbar != nullptr ? toolbar->RealButtonHeight() : 0;
+}
+
+bool TKivoButton::HasImage() const {
+    return FPicture->Graphic() != nullptr || FImageIndex >= 0;
+}
+
+bool TKivoButton::IsCaptionStored() const {
+    return FActionLink == nullptr || !FActionLink->IsCaptionLinked();
+}
+
+bool TKivoButton::IsCheckedStored() const {
+    return FActionLink == nullptr || !FActionLink->IsCheckedLinked();
+}
+
+bool TKivoButton::IsEnabledStored() const {
+    return FActionLink == nullptr || !FActionLink->IsEnabledLinked();
+}
+
+bool TKivoButton::IsHintStored() const {
+    return FActionLink == nullptr || !FActionLink->IsHintLinked();
+}
+
+bool TKivoButton::IsImageIndexStored() const {
+    return FActionLink == nullptr || !FActionLink->IsImageIndexLinked();
+}
+
+bool TKivoButton::IsVisibleStored() const {
+    return FActionLink == nullptr || !FActionLink->IsVisibleLinked();
+}
+
+bool TKivoButton::IsOnClickStored() const {
+    return FActionLink == nullptr || !FActionLink->IsOnExecuteLinked();
+}
+
+// ---- TKivoButtons --------------------------------------------------------------------------
+
+TKivoButtons::TKivoButtons(TPersistent* AOwner)
+    : TCollection(TCollectionItemClass::Of<TKivoButton>()), FOwner(AOwner),
+      FKivoToolbar(dynamic_cast<TKivoToolbar*>(AOwner)) {}
+
+// The platform's destructor frees the items without calling this class's Notify; clearing
+// here lets every button leave while the collection is still a TKivoButtons.
+TKivoButtons::~TKivoButtons() {
+    BeginUpdate();
+    Clear();
+}
+
+TKivoButton* TKivoButtons::Add() {
+    BeginUpdate();
+    TKivoButton* button;
+    try {
+        button = As<TKivoButton>(TCollection::Add());
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+    return button;
+}
+
+TKivoButton* TKivoButtons::Insert(int AIndex) {
+    BeginUpdate();
+    TKivoButton* button;
+    try {
+        button = As<TKivoButton>(TCollection::Insert(AIndex));
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+    return button;
+}
+
+void TKivoButtons::Delete(int AIndex) {
+    TCollection::Delete(AIndex);
+}
+
+void TKivoButtons::Move(int ACurrIndex, int ANewIndex) {
+    GetItem(ACurrIndex)->SetIndex(ANewIndex);
+}
+
+TKivoButton* TKivoButtons::GetItem(int AIndex) const {
+    return TCollection::Items(AIndex)->as<TKivoButton>();
+}
+
+void TKivoButtons::SetItem(int AIndex, TKivoButton* AValue) {
+    TCollection::SetItems(AIndex, AValue);
+}
+
+void TKivoButtons::Notify(TCollectionItem* AItem, TCollectionNotification AAction) {
+    switch (AAction) {
+    case cnAdded:
+        // Told from the item's base constructor: its button part does not exist yet.
+        if (dynamic_cast<TKivoButton*>(AItem) == nullptr)
+            FIncomplete = AItem;
+        break;
+    case cnDeleting:
+        if (FKivoToolbar != nullptr && FKivoToolbar->FHovered != nullptr &&
+            AItem == FKivoToolbar->FHovered)
+            FKivoToolbar->SetHovered(nullptr);
+        break;
+    case cnExtracting:
+        if (AItem == FIncomplete)
+            FIncomplete = nullptr;
+        // A whole button moved out of the collection (the freed ones cleared it already).
+        if (FKivoToolbar != nullptr && FKivoToolbar->FHovered != nullptr &&
+            AItem == FKivoToolbar->FHovered) {
+            if (dynamic_cast<TKivoButton*>(AItem) != nullptr)
+                FKivoToolbar->SetHovered(nullptr);
+            else
+                FKivoToolbar->FHovered = nullptr;
+        }
+        break;
+    }
+    TCollection::Notify(AItem, AAction);
+}
+
+void TKivoButtons::Update(TCollectionItem* AItem) {
+    if (FIncomplete != nullptr || FKivoToolbar == nullptr)
+        return;
+    TKivoToolbar* toolbar = FKivoToolbar;
+    if (toolbar->ComponentState().Contains(csDestroying) || toolbar->FForm == nullptr ||
+        toolbar->FForm->ComponentState().Contains(csDestroying))
+        return;
+    if (AItem != nullptr)
+        toolbar->PaintCaptionBar(AItem->as<TKivoButton>(), false);
+    else if (Count() == 0)
+        toolbar->SetVisible(toolbar->Visible());
+    else
+        toolbar->RefreshCaptionBar(true, true);
+}
+
+// ---- TKivoToolbar --------------------------------------------------------------------------
+
+TKivoToolbar::TKivoToolbar(TComponent* AOwner) : TComponent(AOwner) {
+    TChangeLink** links[] = {&FImagesChangeLink,           &FHoverImagesChangeLink,
+                             &FDownImagesChangeLink,       &FSmallImagesChangeLink,
+                             &FSmallHoverImagesChangeLink, &FSmallDownImagesChangeLink};
+    for (TChangeLink** link : links) {
+        *link = new TChangeLink();
+        (*link)->SetOnChange(TNotifyEvent(this, &TKivoToolbar::ImagesChanged));
+    }
+    FButtons = new TKivoButtons(this);
+    FCaptionFont = new TFont();
+    UpdateCaptionFont();
+}
+
+TKivoToolbar::~TKivoToolbar() {
+    // Button and collection updates must see the toolbar going before anything is freed.
+    Destroying();
+    try {
+        SetVisible(false);
+    } catch (const std::exception& e) {
+        // The window procedure is restored before anything that can raise; what raised (a
+        // repaint's handler) is shown, as a destructor cannot pass it on.
+        HandleWindowProcException(e);
+    }
+    ReleaseHint();
+    delete FImagesChangeLink;
+    delete FHoverImagesChangeLink;
+    delete FDownImagesChangeLink;
+    delete FSmallImagesChangeLink;
+    delete FSmallHoverImagesChangeLink;
+    delete FSmallDownImagesChangeLink;
+    FImagesChangeLink = FHoverImagesChangeLink = FDownImagesChangeLink = nullptr;
+    FSmallImagesChangeLink = FSmallHoverImagesChangeLink = FSmallDownImagesChangeLink = nullptr;
+    TKivoButtons* buttons = FButtons;
+    FButtons = nullptr;
+    delete buttons;
+    TFont* font = FCaptionFont;
+    FCaptionFont = nullptr;
+    delete font;
+}
+
+void TKivoToolbar::Loaded() {
+    TComponent::Loaded();
+    SetVisible(FVisible);
+}
+
+void TKivoToolbar::Notification(TComponent* AComponent, TOperation AOperation) {
+    TComponent::Notification(AComponent, AOperation);
+    if (AOperation != opRemove || AComponent == nullptr)
+        return;
+    if (FHintWindow != nullptr && AComponent == FHintWindow) {
+        FHintWindow = nullptr; // freed by its owner, the application
+        return;
+    }
+    // Every slot, in slot order: one list may sit in several of them.
+    bool wasImageList = false;
+    for (int i = 0; i < 6; ++i) {
+        if (GetImageList(i) != nullptr && GetImageList(i) == AComponent) {
+            SetImageList(i, nullptr);
+            wasImageList = true;
+        }
+    }
+    if (wasImageList || FButtons == nullptr)
+        return;
+    // Compared by address: the component may be past its own class's destructor by now.
+    for (int i = 0; i < FButtons->Count(); ++i) {
+        TKivoButton* button = FButtons->GetItem(i);
+        if (button->FDropDownMenu != nullptr && button->FDropDownMenu == AComponent)
+            button->SetDropDownMenu(nullptr);
+        if (button->Action() != nullptr && button->Action() == AComponent)
+            button->SetAction(nullptr);
+    }
+}
+
+TCustomForm* TKivoToolbar::AttachedFormWithHandle() const {
+    return FForm != nullptr && FForm->HandleAllocated() ? FForm : nullptr;
+}
+
+bool TKivoToolbar::StyleEnabled() {
+#if KIVO_LISTS_FLAVOUR
+    return TStyleManager::ActiveStyle()->Enabled();
+#else
+    return ThemeServices()->ThemesEnabled();
+#endif
+}
+
+void TKivoToolbar::UpdateCaptionFont() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = kNonClientMetricsSize;
+    HFONT font = nullptr;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 0, &metrics, 0))
+        font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    // TFont copies what a handle describes and leaves the handle to its maker.
+    FontHandleGuard guard(font);
+    if (font == nullptr)
+        font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+    FCaptionFont->SetHandle(font);
+    FCaptionFont->SetColor(clCaptionText);
+}
+
+void TKivoToolbar::RefreshCaptionBar(bool AActivate, bool ACheckHandle) {
+    if (FForm == nullptr || (ACheckHandle && !FForm->HandleAllocated()))
+        return;
+    if (AActivate)
+        FForm->Perform(WM_NCACTIVATE, FForm->Active() ? 1 : 0, 0);
+    FForm->Perform(WM_NCPAINT, 0, 0);
+}
+
+void TKivoToolbar::Repaint() {
+    RefreshCaptionBar(true, true);
+}
+
+TKivoButton* TKivoToolbar::FirstButton() const {
+    return FButtons->Count() > 0 ? FButtons->GetItem(0) : nullptr;
+}
+
+TKivoButton* TKivoToolbar::LastButton() const {
+    return FButtons->Count() > 0 ? FButtons->GetItem(FButtons->Count() - 1) : nullptr;
+}
+
+bool TKivoToolbar::ButtonHasIndexOf(TKivoButton* AButton, int Index) const {
+    return AButton != nullptr && Index >= 0 && Index < FButtons->Count() &&
+           FButtons->GetItem(Index) == AButton;
+}
+
+// State table of the attachment (the Visible setter runs it on every call):
+//   detached  Visible True, owner a form, buttons   attached (procedure saved, caption kept)
+//   attached  the same again                        attached; composition sampled anew, the
+//                                                   saved procedure and caption untouched
+//   attached  Visible False / no buttons / no form  detached (procedure, caption given back)
+//   detached  anything else                         detached; composition cleared
+void TKivoToolbar::SetVisible(bool AValue) {
+    if (ComponentState().Contains(csDesigning)) {
+        FVisible = AValue;
+        return;
+    }
+    auto* form = dynamic_cast<TCustomForm*>(Owner());
+    FVisible = form != nullptr && AValue;
+    if (FVisible && FButtons != nullptr && FButtons->Count() > 0) {
+        // Saving the procedure again would save this toolbar's own, and every message
+        // would then call itself; the caption read again would be the blanked one.
+        if (FForm == nullptr) {
+            FForm = form;
+            FFormCaption = form->Text();
+            if (FShowCaption == kscpNone)
+                form->SetText(String());
+            FFormWndProc = form->WindowProc();
+            form->SetWindowProc(TWndMethod(this, &TKivoToolbar::NewFormWndProc));
+        }
+        UpdateCompositedDraw(true);
+        if (FCompositedDraw && IsWindowsVista() && FForm->HandleAllocated()) {
+            // Vista repaints a glass frame's own painting only after a size change.
+            const int height = FForm->Height();
+            FForm->SetHeight(height + 1);
+            FForm->SetHeight(height);
+        } else {
+            RefreshCaptionBar(true, false);
+        }
+        return;
+    }
+    UpdateCompositedDraw(false);
+    // Detached on every path, also when the repaint below raises.
+    struct Detached {
+        TKivoToolbar* Toolbar;
+        ~Detached() {
+            Toolbar->FForm = nullptr;
+            Toolbar->FFormWndProc.Clear();
+        }
+    } detached{this};
+    if (FForm != nullptr && FFormWndProc.Assigned())
+        FForm->SetWindowProc(FFormWndProc);
+    if (FForm != nullptr && !FForm->ComponentState().Contains(csDestroying)) {
+        // Goes to the restored procedure, not through this toolbar.
+        FForm->SetText(FFormCaption);
+        RefreshCaptionBar(true, true);
+    }
+}
+
+void TKivoToolbar::UpdateCompositedDraw(bool AAttaching) {
+    if (FForm == nullptr || !FForm->HandleAllocated()) {
+        FCompositedDraw = false;
+        return;
+    }
+    FCompositedDraw = AAttaching && FVisible && DwmCompositionEnabled();
+    if (DwmCompositionEnabled() && FForm->HandleAllocated()) {
+        const HWND handle = FForm->Handle();
+        const int policy = DWMNCRP_USEWINDOWSTYLE;
+        DwmSetWindowAttribute(handle, DWMWA_NCRENDERING_POLICY, &policy, sizeof policy);
+        const int allow = FCompositedDraw ? -1 : 0;
+        DwmSetWindowAttribute(handle, DWMWA_ALLOW_NCPAINT, &allow, sizeof allow);
+    }
+}
+
+void TKivoToolbar::ImagesChanged(TObject*) {
+    if (!ComponentState().Contains(csDestroying))
+        PaintCaptionBar(nullptr, false);
+}
+
+TCustomImageList* TKivoToolbar::GetImageList(int AIndex) const {
+    switch (AIndex) {
+    case 0:
+        return FImages;
+    case 1:
+        return FHoverImages;
+    case 2:
+        return FDownImages;
+    case 3:
+        return FSmallImages;
+    case 4:
+        return FSmallHoverImages;
+    case 5:
+        return FSmallDownImages;
+    default:
+        return nullptr;
+    }
+}
+
+TChangeLink* TKivoToolbar::ImageChangeLink(int AIndex) const {
+    TChangeLink* const links[] = {FImagesChangeLink,           FHoverImagesChangeLink,
+                                  FDownImagesChangeLink,       FSmallImagesChangeLink,
+                                  FSmallHoverImagesChangeLink, FSmallDownImagesChangeLink};
+    return AIndex >= 0 && AIndex < 6 ? links[AIndex] : nullptr;
+}
+
+void TKivoToolbar::SetImageList(int AIndex, TCustomImageList* AValue) {
+    TCustomImageList** const slots[] = {&FImages,      &FHoverImages,      &FDownImages,
+                                        &FSmallImages, &FSmallHoverImages, &FSmallDownImages};
+    if (AIndex < 0 || AIndex >= 6)
+        return;
+    TCustomImageList*& slot = *slots[AIndex];
+    if (AValue == slot)
+        return;
+    TChangeLink* link = ImageChangeLink(AIndex);
+    // A list that is being destroyed has let its links go already and is no longer a list
+    // by the time its free notification clears the slot.
+    if (slot != nullptr && link->Sender() == slot)
+        slot->UnRegisterChanges(link);
+    slot = AValue;
+    if (AValue != nullptr) {
+        AValue->RegisterChanges(link);
+        AValue->FreeNotification(this);
+    }
+    RefreshCaptionBar(true, true);
+}
+
+void TKivoToolbar::SetAutoOffsetBtns(TKivoAutoOffsetBtns AValue) {
+    if (AValue == FAutoOffsetBtns)
+        return;
+    FAutoOffsetBtns = AValue;
+    RefreshCaptionBar(true, true);
+}
+
+void TKivoToolbar::SetButtons(TKivoButtons* AValue) {
+    FButtons->Assign(AValue);
+}
+
+void TKivoToolbar::SetOffsetX(std::int32_t AValue) {
+    if (AValue == FOffset.X)
+        return;
+    FOffset.X = AValue;
+    RefreshCaptionBar(true, false);
+}
+
+void TKivoToolbar::SetOffsetY(std::int32_t AValue) {
+    if (AValue == FOffset.Y)
+        return;
+    FOffset.Y = AValue;
+    RefreshCaptionBar(true, false);
+}
+
+void TKivoToolbar::SetMaxOffsetX(std::int32_t AValue) {
+    if (AValue == FMaxOffset.X)
+        return;
+    FMaxOffset.X = AValue;
+    RefreshCaptionBar(true, false);
+}
+
+void TKivoToolbar::SetMaxOffsetY(std::int32_t AValue) {
+    if (AValue == FMaxOffset.Y)
+        return;
+    FMaxOffset.Y = AValue;
+    RefreshCaptionBar(true, false);
+}
+
+void TKivoToolbar::SetShowCaption(TKivoShowCaptionPos AValue) {
+    if (AValue == FShowCaption)
+        return;
+    if (FForm != nullptr) {
+        if (FShowCaption == kscpNone && !FFormCaption.empty()) {
+            // Stored first, so the window procedure lets the real caption through.
+            FShowCaption = AValue;
+            FForm->SetText(FFormCaption);
+        } else if (AValue == kscpNone) {
+            // The blank passes through the window procedure, which records every new
+            // caption; the kept one is written after it.
+            const String caption = FForm->Text();
+            FForm->SetText(String());
+            FFormCaption = caption;
+        }
+    }
+    FShowCaption = AValue;
+    RefreshCaptionBar(false, false);
+}
+
+void TKivoToolbar::SetCaptionAlignment(TAlignment AValue) {
+    if (AValue == FCaptionAlignment)
+        return;
+    FCaptionAlignment = AValue;
+    RefreshCaptionBar(false, false);
+}
+
+void TKivoToolbar::SetButtonWidth(std::int32_t AValue) {
+    if (AValue == FButtonWidth)
+        return;
+    FButtonWidth = AValue;
+    RefreshCaptionBar(false, false);
+}
+
+void TKivoToolbar::SetButtonHeight(std::int32_t AValue) {
+    if (AValue == FButtonHeight)
+        return;
+    FButtonHeight = AValue;
+    RefreshCaptionBar(false, false);
+}
+
+void TKivoToolbar::SetShowHint(bool AValue) {
+    if (AValue == FShowHint)
+        return;
+    FShowHint = AValue;
+    if (!AValue)
+        ReleaseHint();
+}
+
+// ---- Published properties --------------------------------------------------------------------
+
+namespace {
+
+const std::vector<std::pair<std::string, std::int64_t>> kCursorIdents = {
+    {"crDefault", crDefault}, {"crNone", crNone},
+    {"crArrow", crArrow},     {"crCross", crCross},
+    {"crIBeam", crIBeam},     {"crSizeNESW", crSizeNESW},
+    {"crSizeNS", crSizeNS},   {"crSizeNWSE", crSizeNWSE},
+    {"crSizeWE", crSizeWE},   {"crHourGlass", crHourGlass},
+    {"crNo", crNo},           {"crHandPoint", crHandPoint},
+    {"crSizeAll", crSizeAll}};
+
+const bool kButtonRegistered = [] {
+    using B = TKivoButton;
+    RegisterProperties<B, TCollectionItem>()
+        .Component("Action", &B::Action, &B::SetAction)
+        .Boolean("Enabled", &B::Enabled, &B::SetEnabled, true)
+        .Stored(&B::IsEnabledStored)
+        .Boolean("Checked", &B::Checked, &B::SetChecked, false)
+        .Stored(&B::IsCheckedStored)
+        .Boolean("Visible", &B::Visible, &B::SetVisible, true)
+        .Stored(&B::IsVisibleStored)
+        .Integer("ImageIndex", &B::ImageIndex, &B::SetImageIndex, -1)
+        .Stored(&B::IsImageIndexStored)
+        .Integer("Tag", &B::Tag, &B::SetTag)
+        .String("Caption", &B::Caption, &B::SetCaption)
+        .Stored(&B::IsCaptionStored)
+        .String("Hint", &B::Hint, &B::SetHint)
+        .Stored(&B::IsHintStored)
+        .Integer("ButtonWidth", &B::ButtonWidth, &B::SetButtonWidth, -1)
+        .Integer("ButtonHeight", &B::ButtonHeight, &B::SetButtonHeight, -1)
+        .Object("Picture", &B::Picture)
+        .Object("PictureHovered", &B::PictureHovered)
+        .Object("PictureDown", &B::PictureDown)
+        .Object("PictureSmall", &B::PictureSmall)
+        .Object("PictureSmallHovered", &B::PictureSmallHovered)
+        .Object("PictureSmallDown", &B::PictureSmallDown)
+        .Object("PictureDisabled", &B::PictureDisabled)
+        .Object("PictureSmallDisabled", &B::PictureSmallDisabled)
+        .Component("DropDownMenu", &B::DropDownMenu, &B::SetDropDownMenu)
+        .Integer("OffsetX", &B::OffsetX, &B::SetOffsetX, 0)
+        .Integer("OffsetY", &B::OffsetY, &B::SetOffsetY, 0)
+        .Integer("HoverCursor", &B::HoverCursor, &B::SetHoverCursor, 0)
+        .Idents(kCursorIdents)
+        .Event("OnClick", &B::OnClick, &B::SetOnClick)
+        .Stored(&B::IsOnClickStored);
+    return true;
+}();
+
+const bool kToolbarRegistered = [] {
+    using T = TKivoToolbar;
+    RegisterProperties<T, TComponent>()
+        .Boolean("AllowSystemMenu", &T::AllowSystemMenu, &T::SetAllowSystemMenu, true)
+        .Enum("AutoOffsetBtns", &T::AutoOffsetBtns, &T::SetAutoOffsetBtns, kaoAllExceptFirst)
+        .Collection("Buttons", &T::Buttons)
+        .Integer("OffsetX", &T::OffsetX, &T::SetOffsetX, 0)
+        .Integer("OffsetY", &T::OffsetY, &T::SetOffsetY, 0)
+        .Integer("MaxOffsetX", &T::MaxOffsetX, &T::SetMaxOffsetX, 0)
+        .Integer("MaxOffsetY", &T::MaxOffsetY, &T::SetMaxOffsetY, 0)
+        .Event("OnClick", &T::OnClick, &T::SetOnClick)
+        .Event("OnHoverChange", &T::OnHoverChange, &T::SetOnHoverChange)
+        .Event("OnBeforeDrawButton", &T::OnBeforeDrawButton, &T::SetOnBeforeDrawButton)
+        .Event("OnDrawButton", &T::OnDrawButton, &T::SetOnDrawButton)
+        .Event("OnMouseDown", &T::OnMouseDown, &T::SetOnMouseDown)
+        .Event("OnMouseMove", &T::OnMouseMove, &T::SetOnMouseMove)
+        .Event("OnMouseUp", &T::OnMouseUp, &T::SetOnMouseUp)
+        .Enum("ShowCaption", &T::ShowCaption, &T::SetShowCaption, kscpNone)
+        .Enum("CaptionAlignment", &T::CaptionAlignment, &T::SetCaptionAlignment, taCenter)
+        .Component("Images", &T::Images, &T::SetImages)
+        .Component("HoverImages", &T::HoverImages, &T::SetHoverImages)
+        .Component("DownImages", &T::DownImages, &T::SetDownImages)
+        .Component("SmallImages", &T::SmallImages, &T::SetSmallImages)
+        .Component("SmallHoverImages", &T::SmallHoverImages, &T::SetSmallHoverImages)
+        .Component("SmallDownImages", &T::SmallDownImages, &T::SetSmallDownImages)
+        .Integer("ButtonWidth", &T::ButtonWidth, &T::SetButtonWidth, -1)
+        .Integer("ButtonHeight", &T::ButtonHeight, &T::SetButtonHeight, -1)
+        .Boolean("Visible", &T::Visible, &T::SetVisible, true)
+        .Boolean("ShowHint", &T::ShowHint, &T::SetShowHint, false);
+    RegisterClass<TKivoToolbar>();
+    return true;
+}();
+
+} // namespace

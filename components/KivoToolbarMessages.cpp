@@ -1,0 +1,389 @@
+// The toolbar's window procedure for its form: hover, press, click, hints and the painting
+// that has to follow the system's own non-client work.
+//
+// The system keeps treating the bar as its caption: the toolbar never changes a hit-test
+// code (except on glass, see WM_NCHITTEST), never takes the capture, and only reads the point
+// of each hit test to find its own button there.
+//
+// Hover and press, per button:
+//   state           event                                    next
+//   not hovered     hit test over it (enabled)               hovered
+//   hovered         hit test elsewhere, activation change    not hovered
+//   hovered         qualifying press                         down (its drop-down menu opens)
+//   down            qualifying release                       hovered; the click rules run
+//   down            release that does not qualify            down (swallowed)
+//   down            hover moves away, activation change      not hovered, normal
+//   down            its drop-down menu closes                the closing hit test decides
+//
+// Hint window (FHintWindow, Tag a time stamp, Hint the text it shows):
+//   state     event                                            next
+//   absent    UpdateHint for a hovered button with a hint      waiting (Tag = now)
+//   waiting   hit test at least HintPause after Tag            showing (Tag = now)
+//   showing   hit test at least HintHidePause after Tag        absent
+//   showing   press, hover to no button or one without hint    absent
+//   showing   hover to another button with a hint              waiting (Tag kept)
+// There is no timer: every step happens inside a hit test or a hover change, so nothing shows
+// or hides while the mouse stands still.
+
+#include "KivoToolbar.h"
+
+namespace {
+
+// A handler may delete buttons while the toolbar works with one; only a button still in the
+// collection may be touched afterwards.
+bool IsListed(const TKivoButtons* AButtons, const TKivoButton* AButton) {
+    for (int i = 0; i < AButtons->Count(); ++i)
+        if (AButtons->GetItem(i) == AButton)
+            return true;
+    return false;
+}
+
+// The screen point of a hit test or a non-client mouse message in window coordinates.
+TPoint WindowPoint(HWND AWindow, LPARAM APoint) {
+    RECT window{};
+    GetWindowRect(AWindow, &window);
+    return TPoint(GET_X_LPARAM(APoint) - window.left, GET_Y_LPARAM(APoint) - window.top);
+}
+
+// The update region of WM_NCPAINT: 0 and 1 stand for the whole frame.
+bool IsRegion(WPARAM AUpdate) {
+    return AUpdate > 1;
+}
+
+// A region made for one message, deleted on every path.
+class RegionGuard {
+public:
+    explicit RegionGuard(HRGN ARegion) : FRegion(ARegion) {}
+    RegionGuard(const RegionGuard&) = delete;
+    RegionGuard& operator=(const RegionGuard&) = delete;
+    ~RegionGuard() {
+        if (FRegion != nullptr)
+            DeleteObject(FRegion);
+    }
+    HRGN Get() const { return FRegion; }
+
+private:
+    HRGN FRegion;
+};
+
+const WCHAR kEmptyText[] = u"";
+
+} // namespace
+
+void TKivoToolbar::NewFormWndProc(TMessage& Message) {
+    // Local copies: a handler run from here may detach the toolbar (Visible False, the last
+    // button deleted), and the message must still reach the form's own procedure.
+    const TWndMethod prev = FFormWndProc;
+    TCustomForm* const form = FForm;
+    if (!prev.Assigned() || form == nullptr)
+        return;
+    const bool designing = ComponentState().Contains(csDesigning);
+    // A press or release the toolbar may take: with AllowSystemMenu the icon stays the system's.
+    auto qualifies = [this](WPARAM AHitCode) {
+        return AHitCode == static_cast<WPARAM>(HTCAPTION) ||
+               (!FAllowSystemMenu && AHitCode == static_cast<WPARAM>(HTSYSMENU));
+    };
+
+    switch (Message.Msg) {
+    case WM_ACTIVATE:
+    case WM_NCACTIVATE: {
+        const bool active = Message.Msg == WM_ACTIVATE
+                                ? (Message.WParam == WA_ACTIVE || Message.WParam == WA_CLICKACTIVE)
+                                : Message.WParam != 0;
+        if (active == form->Active()) {
+            prev(Message);
+            return;
+        }
+        if (FHovered != nullptr && FHovered->FState != kbsNormal)
+            FHovered->FState = kbsNormal;
+        SetHovered(nullptr);
+        prev(Message);
+        if (Message.Msg == WM_ACTIVATE)
+            form->Perform(WM_NCPAINT, 0, 0);
+        else
+            form->Perform(WM_NCPAINT, Message.WParam, Message.LParam);
+        return;
+    }
+
+    case WM_SETTEXT: {
+        const auto* text = reinterpret_cast<const WCHAR*>(Message.LParam);
+        // The text may be FFormCaption's own buffer (the toolbar writing the kept caption
+        // back), which the assignment frees: the message carries a copy that outlives it.
+        const String caption = text != nullptr ? String(text) : String();
+        FFormCaption = caption;
+        const LPARAM original = Message.LParam;
+        if (FShowCaption == kscpNone) {
+            // The window's own text (and with it the system's caption and the taskbar) stays
+            // empty; the toolbar keeps the caption.
+            Message.LParam = reinterpret_cast<LPARAM>(kEmptyText);
+            prev(Message);
+        } else {
+            Message.LParam = reinterpret_cast<LPARAM>(caption.c_str());
+            prev(Message);
+            Message.LParam = original;
+        }
+        if (form->HandleAllocated())
+            PaintCaptionBar(nullptr, false);
+        return;
+    }
+
+    case WM_SETCURSOR:
+        if (FHovered != nullptr && !designing && Screen->Cursor() != FHovered->HoverCursor()) {
+            Message.Result = 1;
+            SetCursor(Screen->Cursors(FHovered->HoverCursor()));
+            return;
+        }
+        prev(Message);
+        return;
+
+    case WM_NCHITTEST: {
+        prev(Message);
+        const LRESULT code = Message.Result;
+        if (code != HTCAPTION && code != HTSYSMENU) {
+            SetHovered(nullptr);
+            // On glass the compositor owns the caption buttons and answers a press there from
+            // the point itself; to the rest of the program the strip is caption.
+            if (FCompositedDraw && (code == HTMINBUTTON || code == HTMAXBUTTON || code == HTCLOSE))
+                Message.Result = HTCAPTION;
+            return;
+        }
+        if (!form->HandleAllocated())
+            return;
+        SetHovered(GetButtonAtXY(WindowPoint(form->Handle(), Message.LParam)));
+        if (FHovered != nullptr && FHintWindow != nullptr)
+            UpdateHint();
+        if (FOnMouseMove.Assigned() && GetCapture() != nullptr && form->HandleAllocated()) {
+            const TPoint p = WindowPoint(form->Handle(), Message.LParam);
+            FOnMouseMove(this, KeyboardStateToShiftState(), p.X, p.Y);
+        }
+        return;
+    }
+
+    case WM_NCPAINT: {
+        if (FCompositedDraw) {
+            prev(Message);
+            PaintCaptionBar(nullptr, false);
+            return;
+        }
+        RECT window{};
+        GetWindowRect(form->Handle(), &window);
+        RECT bar = GetButtonRect(nullptr, true).Offset(window.left, window.top);
+        if (FShowCaption != kscpNone) {
+            // The toolbar draws or hides the caption: the system keeps out of the whole strip.
+            bar.left = window.left + GetSystemMetrics(SM_CXFRAME);
+            bar.right =
+                window.right - GetSystemMetrics(SM_CXFRAME) - 3 * GetSystemMetrics(SM_CXSIZE);
+        }
+        const WPARAM update = Message.WParam;
+        const auto updateRegion = reinterpret_cast<HRGN>(update);
+        if (IsRegion(update) && !RectInRegion(updateRegion, &bar)) {
+            prev(Message);
+            return;
+        }
+        {
+            const RegionGuard clip(CreateRectRgnIndirect(&bar));
+            if (IsRegion(update)) {
+                CombineRgn(clip.Get(), updateRegion, clip.Get(), RGN_DIFF);
+            } else {
+                const RegionGuard whole(CreateRectRgnIndirect(&window));
+                CombineRgn(clip.Get(), whole.Get(), clip.Get(), RGN_DIFF);
+            }
+            Message.WParam = reinterpret_cast<WPARAM>(clip.Get());
+            // The caller's region comes back also when the system's painting raises.
+            struct Restore {
+                TMessage& M;
+                WPARAM W;
+                ~Restore() { M.WParam = W; }
+            } restore{Message, update};
+            prev(Message);
+        }
+        PaintCaptionBar(nullptr, false);
+        return;
+    }
+
+    case WM_NCMOUSEMOVE:
+        if (FOnMouseMove.Assigned()) {
+            const TPoint p = WindowPoint(form->Handle(), Message.LParam);
+            FOnMouseMove(this, KeyboardStateToShiftState(), p.X, p.Y);
+        }
+        prev(Message);
+        return;
+
+    case WM_NCLBUTTONDOWN: {
+        if (FOnMouseDown.Assigned()) {
+            const TPoint p = WindowPoint(form->Handle(), Message.LParam);
+            FOnMouseDown(this, mbLeft, KeyboardStateToShiftState(), p.X, p.Y);
+        }
+        if (FHovered == nullptr || !qualifies(Message.WParam)) {
+            prev(Message);
+            return;
+        }
+        // The system never sees this press: no window move starts and no capture is taken.
+        ReleaseHint();
+        TKivoButton* button = FHovered;
+        button->SetState(kbsDown);
+        if (!IsListed(FButtons, button))
+            return;
+        if (TPopupMenu* menu = button->DropDownMenu()) {
+            const TRect r = GetDisplayRect(button, false);
+            menu->Popup(r.Left, r.Bottom);
+            // The hover is found again for the screen point (0, 0), which normally clears it
+            // and draws the button normal.
+            form->Perform(WM_NCHITTEST, 0, 0);
+        }
+        return;
+    }
+
+    case WM_NCLBUTTONUP: {
+        if (FOnMouseUp.Assigned()) {
+            const TPoint p = WindowPoint(form->Handle(), Message.LParam);
+            FOnMouseUp(this, mbLeft, KeyboardStateToShiftState(), p.X, p.Y);
+        }
+        if (FHovered == nullptr || FHovered->FState != kbsDown) {
+            prev(Message);
+            return;
+        }
+        // Swallowed: the button stays down until the hover moves.
+        if (!qualifies(Message.WParam))
+            return;
+        TKivoButton* button = FHovered;
+        button->SetState(kbsNormal);
+        if (!IsListed(FButtons, button))
+            return;
+
+        const TNotifyEvent onClick = button->FOnClick;
+        TBasicAction* action = button->Action();
+        const bool ownClick =
+            onClick.Assigned() && action != nullptr && !onClick.SameCode(action->OnExecute());
+        const bool linkExecutes = !ownClick && !designing && button->FActionLink != nullptr;
+
+        // Auto-check. Executing through the link flips an AutoCheck action by itself, so the
+        // toolbar flips it only when the action's own execution does not run: flipping both
+        // times would leave the action as it was.
+        if (button->FActionLink != nullptr) {
+            TCustomAction* custom = As<TCustomAction>(action);
+            if (custom != nullptr && custom->AutoCheck() && !linkExecutes)
+                custom->SetChecked(!custom->Checked());
+            if (!IsListed(FButtons, button))
+                return;
+        }
+
+        if (ownClick) {
+            onClick(this);
+        } else if (linkExecutes) {
+            button->FActionLink->Execute(this);
+        } else if (onClick.Assigned()) {
+            onClick(button);
+        } else if (FOnClick.Assigned()) {
+            const TKivoButtonEvent toolbarClick = FOnClick;
+            toolbarClick(this, button);
+        } else {
+            return;
+        }
+        form->Perform(WM_NCHITTEST, 0, 0);
+        return;
+    }
+
+    case WM_SYSCOMMAND: {
+        const WPARAM command = Message.WParam & 0xFFF0;
+        if (command == SC_MAXIMIZE) {
+            // Laid out and painted for the maximised caption before the window changes.
+            if (FCompositedDraw)
+                PaintCaptionBar(nullptr, true);
+            prev(Message);
+            if (!FCompositedDraw)
+                form->Perform(WM_NCPAINT, 0, 0);
+            return;
+        }
+        if (command == SC_RESTORE) {
+            prev(Message);
+            if (!FCompositedDraw)
+                form->Perform(WM_NCPAINT, 0, 0);
+            return;
+        }
+        prev(Message);
+        return;
+    }
+
+    default:
+        prev(Message);
+        return;
+    }
+}
+
+void TKivoToolbar::SetHovered(TKivoButton* AValue) {
+    if (AValue == FHovered)
+        return;
+    if (FHovered != nullptr) {
+        // Moving between two buttons with hints keeps the window up until the next one's
+        // pause is over; anything else ends the hint.
+        if (AValue != nullptr && !AValue->Hint().empty() && FHintWindow != nullptr &&
+            !FHintWindow->Hint().empty())
+            FHintWindow->SetHint(String());
+        else
+            ReleaseHint();
+        TKivoButton* old = FHovered;
+        FHovered = nullptr;
+        if (old->FState == kbsDown)
+            old->FState = kbsNormal;
+        PaintCaptionBar(old, false);
+    }
+    // The old button's repaint ran the drawing events, which may have deleted the new one; a
+    // button of another toolbar never becomes this one's.
+    if (AValue != nullptr && !IsListed(FButtons, AValue))
+        AValue = nullptr;
+    FHovered = AValue != nullptr && AValue->Enabled() ? AValue : nullptr;
+    if (FHovered != nullptr) {
+        PaintCaptionBar(FHovered, false);
+        UpdateHint();
+    }
+    if (FOnHoverChange.Assigned())
+        FOnHoverChange(this, FHovered);
+}
+
+void TKivoToolbar::UpdateHint() {
+    if (!FShowHint || FHovered == nullptr || FHovered->Hint().empty())
+        return;
+    if (FHintWindow == nullptr) {
+        // Owned by the application as the platform's hint windows are, freed by ReleaseHint.
+        auto* window = new THintWindow(Application);
+        window->SetColor(Application->HintColor());
+        window->SetFont(Screen->HintFont());
+        window->SetHint(String());
+        window->SetTag(static_cast<std::intptr_t>(GetTickCount()));
+        // The application frees what it owns when the program ends, possibly before the
+        // toolbar: the notification lets the toolbar forget a window it no longer has.
+        window->FreeNotification(this);
+        FHintWindow = window;
+        return;
+    }
+    // A signed difference survives the tick count wrapping round.
+    const auto elapsed =
+        static_cast<std::int32_t>(GetTickCount() - static_cast<DWORD>(FHintWindow->Tag()));
+    const bool showing = !FHintWindow->Hint().empty();
+    if (showing && elapsed >= Application->HintHidePause()) {
+        ReleaseHint();
+        return;
+    }
+    if (showing || elapsed < Application->HintPause())
+        return;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    cursor.y += 24;
+    FHintWindow->SetHint(FHovered->Hint());
+    const String hint = FHintWindow->Hint();
+    const TRect r =
+        FHintWindow->CalcHintRect(Screen->Width(), hint, nullptr).Offset(cursor.x, cursor.y);
+    FHintWindow->SetTag(static_cast<std::intptr_t>(GetTickCount()));
+    FHintWindow->ActivateHint(r, hint);
+}
+
+void TKivoToolbar::ReleaseHint() {
+    THintWindow* window = FHintWindow;
+    if (window == nullptr)
+        return;
+    FHintWindow = nullptr;
+    window->RemoveFreeNotification(this);
+    window->ReleaseHandle();
+    delete window;
+}

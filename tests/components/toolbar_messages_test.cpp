@@ -1,0 +1,507 @@
+// The toolbar's window procedure driven through the simulated system as a person drives it:
+// move over a button, wait, press, move away, release; then what the toolbar, the form and
+// the system made of it.
+#include "toolbar_paint_fixture.h"
+
+#include "vcl/ActnList.h"
+#include "vcl/Menus.h"
+#include "winapi/desktop.h"
+#include "winapi/popups.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using kivo::test::PaintDesktop;
+
+namespace {
+
+class ToolbarMessages : public PaintDesktop {
+protected:
+    // Every click the toolbar raised, as "who:sender".
+    std::vector<std::string> Clicks;
+
+    TNotifyEvent Recorder(const std::string& AWho) {
+        return TNotifyEvent::FromLambda(
+            [this, AWho](TObject* Sender) { Clicks.push_back(AWho + ":" + SenderName(Sender)); });
+    }
+    std::string SenderName(TObject* Sender) const {
+        if (Sender == Toolbar)
+            return "toolbar";
+        for (int i = 0; i < Toolbar->Buttons()->Count(); ++i)
+            if (Sender == Button(i))
+                return "button" + std::to_string(i);
+        return dynamic_cast<TBasicAction*>(Sender) != nullptr ? "action" : "other";
+    }
+};
+
+TEST_F(ToolbarMessages, PressAndReleaseOnOneButtonClicksItOnce) {
+    for (const bool glass : {true, false}) {
+        SCOPED_TRACE(glass ? "glass" : "classic");
+        UseLook(glass, glass);
+        Attach();
+        Button(1)->SetOnClick(Recorder("button"));
+        const RECT before = WindowRect();
+
+        MoveTo(Centre(Button(1)));
+        EXPECT_EQ(Toolbar->Hovered(), Button(1));
+        Press();
+        EXPECT_EQ(Button(1)->State(), kbsDown);
+        EXPECT_TRUE(Clicks.empty());
+        Release();
+        EXPECT_EQ(Clicks, std::vector<std::string>{"button:button1"});
+        EXPECT_EQ(Button(1)->State(), kbsNormal);
+        // The system never saw the press: no window move started.
+        const RECT after = WindowRect();
+        EXPECT_TRUE(EqualRect(&before, &after));
+        delete Form;
+        Clicks.clear();
+    }
+}
+
+TEST_F(ToolbarMessages, PressOnOneReleaseOnAnotherClicksNothing) {
+    Attach();
+    Button(0)->SetOnClick(Recorder("a"));
+    Button(1)->SetOnClick(Recorder("b"));
+    MoveTo(Centre(Button(0)));
+    Press();
+    ASSERT_EQ(Button(0)->State(), kbsDown);
+    MoveTo(Centre(Button(1)));
+    // Leaving the button took its press away.
+    EXPECT_EQ(Button(0)->State(), kbsNormal);
+    EXPECT_EQ(Toolbar->Hovered(), Button(1));
+    Release();
+    EXPECT_TRUE(Clicks.empty());
+    EXPECT_EQ(Button(0)->State(), kbsNormal);
+    EXPECT_EQ(Button(1)->State(), kbsNormal);
+}
+
+TEST_F(ToolbarMessages, ADisabledButtonIsNeverHoveredAndAPressOnItMovesTheWindow) {
+    Attach();
+    Button(1)->SetEnabled(false);
+    std::vector<TKivoButton*> changes;
+    Toolbar->SetOnHoverChange(TKivoButtonEvent::FromLambda(
+        [&](TObject*, TKivoButton* AButton) { changes.push_back(AButton); }));
+    const POINT p = Centre(Button(1));
+    MoveTo(p);
+    EXPECT_EQ(Toolbar->Hovered(), nullptr);
+    // Each hit test asks for the disabled button and is answered with nil.
+    MoveTo(POINT{p.x + 1, p.y});
+    EXPECT_EQ(changes, (std::vector<TKivoButton*>{nullptr, nullptr}));
+
+    const RECT before = WindowRect();
+    Then([] { sim::MouseMove(300, 250); });
+    Then([] { sim::MouseUp(); });
+    Press();
+    const RECT after = WindowRect();
+    // The move loop follows the mouse from the press (to a pixel).
+    EXPECT_NEAR(after.left - before.left, 300 - p.x, 1);
+    EXPECT_NEAR(after.top - before.top, 250 - p.y, 1);
+    EXPECT_EQ(Button(1)->State(), kbsNormal);
+    delete Form; // the handler holds this test's locals
+}
+
+TEST_F(ToolbarMessages, AllowSystemMenuDecidesWhoGetsAPressOverTheIcon) {
+    for (const bool allow : {true, false}) {
+        SCOPED_TRACE(allow ? "AllowSystemMenu" : "no system menu");
+        Attach(3, /*AOffsetX*/ 0);
+        Toolbar->SetAllowSystemMenu(allow);
+        // The first button lies over the icon, whose hit-test code is HTSYSMENU.
+        const POINT p = AtWindow(12, 10);
+        ASSERT_EQ(Toolbar->GetButtonAtXY(12, 10), Button(0));
+        MoveTo(p);
+        ASSERT_EQ(Toolbar->Hovered(), Button(0));
+        bool menuOpen = false;
+        Then([&] {
+            menuOpen = sim::MenuOpen();
+            sim::DismissMenu();
+        });
+        Press();
+        ClearSteps();
+        EXPECT_EQ(menuOpen, allow);
+        EXPECT_EQ(Button(0)->State(), allow ? kbsNormal : kbsDown);
+        Release();
+        Wait();
+        delete Form;
+        Events.clear();
+    }
+}
+
+// The click rules, first that applies: an action with another OnClick, the action through its
+// link, the button's OnClick, the toolbar's OnClick, nothing.
+struct ClickCase {
+    const char* Name;
+    bool Action;
+    bool ButtonClick; // an OnClick of its own (with an action: one that is not OnExecute)
+    bool ToolbarClick;
+    std::vector<std::string> Expected;
+};
+
+TEST_F(ToolbarMessages, ClickRules) {
+    const ClickCase cases[] = {
+        {"ActionOwnHandler", true, false, true, {"execute:action"}},
+        {"ActionDifferentOnClick", true, true, true, {"button:toolbar"}},
+        {"ButtonOnClick", false, true, true, {"button:button1"}},
+        {"ToolbarOnClick", false, false, true, {"toolbar:toolbar/button1"}},
+        {"Nothing", false, false, false, {}},
+    };
+    for (const ClickCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Attach();
+        TKivoButton* button = Button(1);
+        TComponent* executedBy = nullptr;
+        if (c.Action) {
+            auto* action = new TAction(Form);
+            action->SetOnExecute(TNotifyEvent::FromLambda([&, action](TObject* Sender) {
+                Clicks.push_back("execute:" + SenderName(Sender));
+                executedBy = action->ActionComponent();
+            }));
+            button->SetAction(action);
+            ASSERT_TRUE(button->OnClick().Assigned()); // the action's handler
+        }
+        if (c.ButtonClick)
+            button->SetOnClick(Recorder("button"));
+        if (c.ToolbarClick)
+            Toolbar->SetOnClick(TKivoButtonEvent::FromLambda([&](TObject* S, TKivoButton* B) {
+                Clicks.push_back("toolbar:" + SenderName(S) + "/" + SenderName(B));
+            }));
+
+        const POINT p = Centre(button);
+        MoveTo(p);
+        Press();
+        Release();
+        EXPECT_EQ(Clicks, c.Expected);
+        if (c.Action && !c.ButtonClick) {
+            EXPECT_EQ(executedBy, Toolbar);
+        }
+        // Something was called: the closing hit test at (0, 0) cleared the hover although the
+        // mouse is still on the button. Nothing called: no hit test, the hover stays.
+        EXPECT_EQ(Toolbar->Hovered(), c.Expected.empty() ? button : nullptr);
+        Wait();
+        delete Form;
+        Clicks.clear();
+    }
+}
+
+// An AutoCheck action flips once per click, also when its execution flips it by itself.
+TEST_F(ToolbarMessages, AutoCheckFlipsTheActionOncePerClick) {
+    for (const bool ownClick : {false, true}) {
+        SCOPED_TRACE(ownClick ? "different OnClick" : "through the link");
+        Attach();
+        auto* action = new TAction(Form);
+        action->SetAutoCheck(true);
+        action->SetOnExecute(TNotifyEvent::FromLambda([](TObject*) {}));
+        Button(1)->SetAction(action);
+        if (ownClick)
+            Button(1)->SetOnClick(Recorder("button"));
+        Click(Centre(Button(1)));
+        EXPECT_TRUE(action->Checked());
+        EXPECT_TRUE(Button(1)->Checked());
+        Click(Centre(Button(1)));
+        EXPECT_FALSE(action->Checked());
+        delete Form;
+    }
+}
+
+TEST_F(ToolbarMessages, ADropDownMenuOpensBelowTheButtonWhileItIsDown) {
+    Attach();
+    auto* menu = new TPopupMenu(Form);
+    auto* item = new TMenuItem(menu);
+    item->SetCaption(u"First");
+    menu->Items()->Add(item);
+    int chosen = 0;
+    item->SetOnClick(TNotifyEvent::FromLambda([&](TObject*) { ++chosen; }));
+    Button(1)->SetDropDownMenu(menu);
+    Button(1)->SetOnClick(Recorder("button"));
+
+    MoveTo(Centre(Button(1)));
+    // Pressed, the button's picture area moves one pixel right and down.
+    const TRect r = Toolbar->GetDisplayRect(Button(1), false).Offset(1, 1);
+    bool downWhileOpen = false;
+    Then([&] {
+        downWhileOpen = sim::MenuOpen() && Button(1)->State() == kbsDown;
+        sim::ChooseMenuItem(u"First");
+    });
+    Press();
+    EXPECT_TRUE(downWhileOpen);
+    EXPECT_EQ(chosen, 1);
+    ASSERT_FALSE(Events.empty());
+    EXPECT_EQ(Events.front(), "menu: " + std::to_string(r.Left) + " " + std::to_string(r.Bottom));
+    // Re-evaluated at (0, 0) after the menu: nothing hovered, the button normal again.
+    EXPECT_EQ(Toolbar->Hovered(), nullptr);
+    EXPECT_EQ(Button(1)->State(), kbsNormal);
+    // The release finds no button down: no click.
+    Release();
+    EXPECT_TRUE(Clicks.empty());
+}
+
+TEST_F(ToolbarMessages, HintsFollowTheManualClock) {
+    Attach();
+    Toolbar->SetShowHint(true);
+    Button(1)->SetHint(u"Second");
+    Button(2)->SetHint(u"Third");
+    Application->SetHintPause(500);
+    Application->SetHintHidePause(2500);
+    auto hints = [this] {
+        std::vector<std::string> out;
+        for (const std::string& e : Events)
+            if (e.rfind("hint:", 0) == 0)
+                out.push_back(e);
+        return out;
+    };
+
+    POINT p = Centre(Button(1));
+    MoveTo(p);
+    sim::AdvanceClock(499);
+    MoveTo(POINT{++p.x, p.y});
+    EXPECT_TRUE(hints().empty()) << "before HintPause";
+    sim::AdvanceClock(1);
+    sim::PumpMessages();
+    EXPECT_TRUE(hints().empty()) << "only a mouse move shows it";
+    MoveTo(POINT{++p.x, p.y});
+    EXPECT_EQ(hints(), std::vector<std::string>{"hint: " + std::to_string(p.x) + " " +
+                                                std::to_string(p.y + 24) + " Second"});
+
+    sim::AdvanceClock(2499);
+    MoveTo(POINT{++p.x, p.y});
+    EXPECT_EQ(hints().size(), 1u);
+    sim::AdvanceClock(1);
+    MoveTo(POINT{++p.x, p.y}); // hidden: the window is gone
+    sim::AdvanceClock(5000);
+    MoveTo(POINT{++p.x, p.y});
+    EXPECT_EQ(hints().size(), 1u) << "not again until the hover changes";
+
+    // Away and back starts the pause again.
+    MoveTo(AtWindow(250, 10));
+    MoveTo(p);
+    sim::AdvanceClock(500);
+    MoveTo(POINT{++p.x, p.y});
+    ASSERT_EQ(hints().size(), 2u);
+
+    // Straight to another button with a hint: the next hint waits for its pause after the
+    // previous one was shown.
+    const POINT q = Centre(Button(2));
+    sim::AdvanceClock(100);
+    MoveTo(q);
+    sim::AdvanceClock(399);
+    MoveTo(POINT{q.x + 1, q.y});
+    EXPECT_EQ(hints().size(), 2u);
+    sim::AdvanceClock(1);
+    MoveTo(POINT{q.x + 2, q.y});
+    ASSERT_EQ(hints().size(), 3u);
+    EXPECT_EQ(hints().back(),
+              "hint: " + std::to_string(q.x + 2) + " " + std::to_string(q.y + 24) + " Third");
+
+    // A press releases the hint window; none comes back while the hover stays.
+    Press();
+    Release();
+    sim::AdvanceClock(1000);
+    MoveTo(Centre(Button(2)));
+    EXPECT_EQ(hints().size(), 3u);
+}
+
+TEST_F(ToolbarMessages, TheHoverCursorWhileHovered) {
+    Attach();
+    Button(1)->SetHoverCursor(crHandPoint);
+    MoveTo(Centre(Button(1)));
+    EXPECT_EQ(sim::CursorId(sim::CurrentCursor()), 32649); // IDC_HAND
+    MoveTo(Centre(Button(0)));                             // default cursor: the system's arrow
+    EXPECT_EQ(sim::CursorId(sim::CurrentCursor()), 32512);
+}
+
+TEST_F(ToolbarMessages, ActivationChangesDropTheHoverAndThePress) {
+    Attach();
+    MoveTo(Centre(Button(1)));
+    Press();
+    ASSERT_EQ(Button(1)->State(), kbsDown);
+    auto* other = new TForm(Application);
+    other->SetBounds(600, 400, 200, 150);
+    other->Show();
+    EXPECT_EQ(Toolbar->Hovered(), nullptr);
+    EXPECT_EQ(Button(1)->State(), kbsNormal);
+}
+
+TEST_F(ToolbarMessages, KscpNoneKeepsTheCaptionOutOfTheWindowText) {
+    Attach();
+    Form->SetCaption(u"Changed later");
+    EXPECT_EQ(Toolbar->FormCaption(), u"Changed later");
+    WCHAR text[64] = {};
+    GetWindowTextW(Window(), text, 64);
+    EXPECT_EQ(String(text), u"");
+
+    Toolbar->SetShowCaption(kscpAfterButtons);
+    Form->SetCaption(u"Shown");
+    GetWindowTextW(Window(), text, 64);
+    EXPECT_EQ(String(text), u"Shown");
+    EXPECT_EQ(Toolbar->FormCaption(), u"Shown");
+}
+
+TEST_F(ToolbarMessages, OnGlassTheCaptionButtonCodesBecomeCaption) {
+    struct Case {
+        int FromRight; // window x counted from the right edge
+        LRESULT System;
+    };
+    const Case cases[] = {
+        {4 + 26 * 2 + 10, HTMINBUTTON}, {4 + 26 + 10, HTMAXBUTTON}, {4 + 10, HTCLOSE}};
+    for (const bool glass : {true, false}) {
+        SCOPED_TRACE(glass ? "glass" : "classic");
+        UseLook(glass, true);
+        Attach();
+        const RECT w = WindowRect();
+        for (const Case& c : cases) {
+            const LPARAM point = MAKELPARAM(w.right - c.FromRight, w.top + 12);
+            ASSERT_EQ(DefWindowProcW(Window(), WM_NCHITTEST, 0, point), c.System);
+            EXPECT_EQ(Form->Perform(WM_NCHITTEST, 0, point), glass ? HTCAPTION : c.System);
+        }
+        delete Form;
+    }
+}
+
+TEST_F(ToolbarMessages, AClassicRegionThatMissesTheBarLeavesItAlone) {
+    UseLook(false, false);
+    Attach();
+    int paints = 0;
+    Toolbar->SetOnDrawButton(TKivoButtonDrawEvent::FromLambda(
+        [&](TObject*, TKivoButton*, TCanvas*, TRect, TRect) { ++paints; }));
+    const RECT w = WindowRect();
+    // The bottom border only.
+    HRGN region = CreateRectRgn(w.left, w.bottom - 4, w.right, w.bottom);
+    const std::size_t objects = sim::LiveGdiObjects();
+    TMessage message{WM_NCPAINT, reinterpret_cast<WPARAM>(region), 0, 0};
+    Form->WindowProc()(message);
+    EXPECT_EQ(paints, 0);
+    EXPECT_EQ(message.WParam, reinterpret_cast<WPARAM>(region));
+    // A region over the bar: the bar is painted, the caller's region comes back and the
+    // toolbar's own regions are gone.
+    SetRectRgn(region, w.left, w.top, w.right, w.top + 30);
+    message.WParam = reinterpret_cast<WPARAM>(region);
+    Form->WindowProc()(message);
+    EXPECT_EQ(paints, 3);
+    EXPECT_EQ(message.WParam, reinterpret_cast<WPARAM>(region));
+    EXPECT_EQ(sim::LiveGdiObjects(), objects);
+    DeleteObject(region);
+    delete Form; // the handlers hold this test's locals
+}
+
+TEST_F(ToolbarMessages, MaximiseAndRestoreRepaintTheBarInItsNewPlace) {
+    for (const bool glass : {true, false}) {
+        SCOPED_TRACE(glass ? "glass" : "classic");
+        UseLook(glass, glass);
+        Attach();
+        std::vector<bool> maximizedLayouts;
+        Toolbar->SetOnDrawButton(
+            TKivoButtonDrawEvent::FromLambda([&](TObject*, TKivoButton* B, TCanvas*, TRect, TRect) {
+                if (B == Button(0))
+                    maximizedLayouts.push_back(IsZoomed(Window()) != FALSE);
+            }));
+        Form->Perform(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        ASSERT_TRUE(IsZoomed(Window()));
+        // On glass the bar is laid out for the maximised caption before the window changes.
+        ASSERT_FALSE(maximizedLayouts.empty());
+        EXPECT_EQ(maximizedLayouts.front(), !glass);
+        EXPECT_EQ(SurfaceAt(Centre(Button(0))), kivo::test::Opaque(clRed));
+        Form->Perform(WM_SYSCOMMAND, SC_RESTORE, 0);
+        ASSERT_FALSE(IsZoomed(Window()));
+        EXPECT_EQ(SurfaceAt(Centre(Button(0))), kivo::test::Opaque(clRed));
+        Snap(std::string(glass ? "glass" : "classic") + "_restored");
+        delete Form; // the handler holds this test's locals
+    }
+}
+
+// ---- Handlers that pull the ground away --------------------------------------------------------
+
+TEST_F(ToolbarMessages, AClickHandlerThatDeletesTheClickedButton) {
+    Attach();
+    Button(1)->SetOnClick(
+        TNotifyEvent::FromLambda([this](TObject*) { Toolbar->Buttons()->Delete(1); }));
+    Click(Centre(Button(1)));
+    EXPECT_EQ(Toolbar->Buttons()->Count(), 2);
+    EXPECT_EQ(Toolbar->Hovered(), nullptr);
+    MoveTo(Centre(Button(1)));
+    EXPECT_EQ(Toolbar->Hovered(), Button(1));
+}
+
+TEST_F(ToolbarMessages, APaintHandlerThatDeletesTheHoveredButton) {
+    for (const bool glass : {true, false}) {
+        for (const bool before : {true, false}) {
+            SCOPED_TRACE(std::string(glass ? "glass" : "classic") +
+                         (before ? " OnBeforeDrawButton" : " OnDrawButton"));
+            UseLook(glass, glass);
+            Attach();
+            TKivoButton* doomed = Button(1);
+            auto remove = [this, doomed](TKivoButton* AButton) {
+                if (AButton == doomed && Toolbar->Hovered() == doomed)
+                    Toolbar->Buttons()->Delete(doomed->Index());
+            };
+            if (before)
+                Toolbar->SetOnBeforeDrawButton(TKivoButtonBeforeDrawEvent::FromLambda(
+                    [=](TObject*, TKivoButton* B, TCanvas*, TRect, TRect,
+                        TKivoDefaultDrawingKind&) { remove(B); }));
+            else
+                Toolbar->SetOnDrawButton(TKivoButtonDrawEvent::FromLambda(
+                    [=](TObject*, TKivoButton* B, TCanvas*, TRect, TRect) { remove(B); }));
+            std::vector<TKivoButton*> changes;
+            Toolbar->SetOnHoverChange(TKivoButtonEvent::FromLambda(
+                [&](TObject*, TKivoButton* AButton) { changes.push_back(AButton); }));
+            MoveTo(Centre(doomed));
+            EXPECT_EQ(Toolbar->Buttons()->Count(), 2);
+            EXPECT_EQ(Toolbar->Hovered(), nullptr);
+            ASSERT_FALSE(changes.empty());
+            EXPECT_EQ(changes.back(), nullptr);
+            Press();
+            Release();
+            Wait();
+            delete Form;
+        }
+    }
+}
+
+TEST_F(ToolbarMessages, AHandlerThatFreesTheImageListDuringAPaintOrAClick) {
+    for (const bool inClick : {false, true}) {
+        SCOPED_TRACE(inClick ? "click" : "paint");
+        Attach();
+        auto* images = new TImageList(Form);
+        images->SetWidth(24);
+        images->SetHeight(16);
+        auto strip = kivo::test::SolidBitmap(24, 16, clTeal);
+        images->Add(strip.get(), nullptr);
+        Toolbar->SetImages(images);
+        Button(2)->Picture()->SetGraphic(nullptr);
+        Button(2)->SetImageIndex(0);
+        // Cleared first: freeing the list repaints the bar, which runs the handler again.
+        auto freeList = [&images] {
+            TImageList* list = images;
+            images = nullptr;
+            delete list;
+        };
+        if (inClick)
+            Button(2)->SetOnClick(TNotifyEvent::FromLambda([&](TObject*) { freeList(); }));
+        else
+            Toolbar->SetOnBeforeDrawButton(TKivoButtonBeforeDrawEvent::FromLambda(
+                [&](TObject*, TKivoButton* B, TCanvas*, TRect, TRect, TKivoDefaultDrawingKind&) {
+                    if (images != nullptr && B == Button(2) && Toolbar->Hovered() == B)
+                        freeList();
+                }));
+        Click(Centre(Button(2)));
+        EXPECT_EQ(images, nullptr);
+        EXPECT_EQ(Toolbar->Images(), nullptr);
+        MoveTo(Centre(Button(0)));
+        MoveTo(Centre(Button(2)));
+        delete Form;
+    }
+}
+
+TEST_F(ToolbarMessages, TenThousandHoverChangesKeepTheGdiObjectCount) {
+    Attach();
+    MoveTo(Centre(Button(0)));
+    const std::size_t objects = sim::LiveGdiObjects();
+    for (int i = 0; i < 10000; ++i)
+        Toolbar->SetHovered(Button(i % 3));
+    EXPECT_EQ(sim::LiveGdiObjects(), objects);
+    // And through the system.
+    for (int i = 0; i < 200; ++i)
+        MoveTo(Centre(Button(i % 3)));
+    EXPECT_EQ(sim::LiveGdiObjects(), objects);
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+#pragma once
+// A fresh simulated desktop per test, a real form with its window, and a toolbar subclass
+// that opens the protected operations and counts the two ways a change reaches the bar:
+// one button repainted (PaintCaptionBar with that button) or the whole bar refreshed
+// (RefreshCaptionBar). Its own namespace keeps it apart from the painting tests' fixture.
+
+#include "KivoToolbar.h"
+
+#include "vcl/Forms.h"
+#include "winapi/desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace kivo::spine_test {
+
+class TProbeToolbar : public TKivoToolbar {
+public:
+    explicit TProbeToolbar(TComponent* AOwner) : TKivoToolbar(AOwner) {}
+
+    using TKivoToolbar::Loaded;
+    using TKivoToolbar::UpdateButtonRects;
+
+    TCustomForm* AttachedForm() const { return FForm; }
+    const TWndMethod& SavedWndProc() const { return FFormWndProc; }
+    TWndMethod OwnWndProc() { return TWndMethod(this, &TProbeToolbar::NewFormWndProc); }
+
+    std::vector<TKivoButton*> Painted; // PaintCaptionBar calls with a button
+    int PaintedWhole = 0;              // PaintCaptionBar calls with nil
+    int Refreshed = 0;                 // RefreshCaptionBar calls
+    void ResetCounts() {
+        Painted.clear();
+        PaintedWhole = 0;
+        Refreshed = 0;
+    }
+
+protected:
+    void PaintCaptionBar(TKivoButton* AButton, bool AMaximized) override {
+        if (AButton != nullptr)
+            Painted.push_back(AButton);
+        else
+            ++PaintedWhole;
+        TKivoToolbar::PaintCaptionBar(AButton, AMaximized);
+    }
+    void RefreshCaptionBar(bool AActivate, bool ACheckHandle) override {
+        ++Refreshed;
+        TKivoToolbar::RefreshCaptionBar(AActivate, ACheckHandle);
+    }
+};
+
+// Every message the form's procedure sees, passed on to the procedure it replaced.
+struct MessageLog {
+    TWndMethod Previous;
+    std::vector<UINT> Seen;
+    int Count(UINT AMsg) const {
+        int n = 0;
+        for (UINT m : Seen)
+            n += m == AMsg ? 1 : 0;
+        return n;
+    }
+    void Install(TCustomForm* AForm) {
+        Previous = AForm->WindowProc();
+        AForm->SetWindowProc(TWndMethod::FromLambda(
+            [this](TMessage& AMessage) {
+                Seen.push_back(AMessage.Msg);
+                Previous(AMessage);
+            },
+            this));
+    }
+};
+
+class SpineDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sim::ResetSettings();
+        sim::ResetDesktop();
+        Application->Initialize();
+    }
+
+    void TearDown() override {
+        Application->DestroyForms();
+        sim::ResetDesktop();
+    }
+
+    // A form owned by the application, its window made by the client size.
+    TForm* NewForm(const String& ACaption = u"Kivo form") {
+        auto* form = new TForm(Application);
+        form->SetCaption(ACaption);
+        form->SetClientWidth(400);
+        form->SetClientHeight(200);
+        return form;
+    }
+
+    // A toolbar on AForm with buttons of the given sizes; not attached yet.
+    static TProbeToolbar* NewToolbar(TForm* AForm, std::vector<std::pair<int, int>> ASizes) {
+        auto* toolbar = new TProbeToolbar(AForm);
+        for (auto [w, h] : ASizes) {
+            TKivoButton* button = toolbar->Buttons()->Add();
+            button->SetButtonWidth(w);
+            button->SetButtonHeight(h);
+        }
+        return toolbar;
+    }
+
+    // Outlives the forms: TearDown frees them while their procedures may still log.
+    MessageLog Log;
+};
+
+} // namespace kivo::spine_test
