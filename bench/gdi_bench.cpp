@@ -1,5 +1,6 @@
 // GDI fills and blits against the plain memory operations they stand for, and the alpha
 // blend of a caption-button-sized premultiplied image.
+#include "winapi/dib.h"
 #include "winapi/windows.h"
 
 #include <benchmark/benchmark.h>
@@ -12,41 +13,14 @@ namespace {
 
 constexpr int Width = 1920, Height = 1080;
 
-// A memory DC over a fresh top-down DIB, released on every path.
-class DibDC {
-public:
-    DibDC(int AWidth, int AHeight) {
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), AWidth, -AHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        DC = CreateCompatibleDC(nullptr);
-        void* bits = nullptr;
-        FBitmap = CreateDIBSection(DC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        Bits = static_cast<std::uint32_t*>(bits);
-        FOld = SelectObject(DC, FBitmap);
-    }
-    ~DibDC() {
-        SelectObject(DC, FOld);
-        DeleteObject(FBitmap);
-        DeleteDC(DC);
-    }
-    DibDC(const DibDC&) = delete;
-    DibDC& operator=(const DibDC&) = delete;
-    HDC DC = nullptr;
-    std::uint32_t* Bits = nullptr;
-
-private:
-    HBITMAP FBitmap = nullptr;
-    HGDIOBJ FOld = nullptr;
-};
-
 void FillRectAndBitBlt(benchmark::State& state) {
-    DibDC source(Width, Height), dest(Width, Height);
+    winapi::Dib32DC source(Width, Height), dest(Width, Height);
     HBRUSH brush = CreateSolidBrush(RGB(12, 34, 56));
     const RECT all{0, 0, Width, Height};
     for (auto _ : state) {
-        FillRect(source.DC, &all, brush);
-        BitBlt(dest.DC, 0, 0, Width, Height, source.DC, 0, 0, SRCCOPY);
-        benchmark::DoNotOptimize(dest.Bits[Width * Height - 1]);
+        FillRect(source.DC(), &all, brush);
+        BitBlt(dest.DC(), 0, 0, Width, Height, source.DC(), 0, 0, SRCCOPY);
+        benchmark::DoNotOptimize(dest.Bits()[Width * Height - 1]);
         benchmark::ClobberMemory();
     }
     DeleteObject(brush);
@@ -68,15 +42,15 @@ void MemsetAndMemcpy(benchmark::State& state) {
 BENCHMARK(MemsetAndMemcpy)->Unit(benchmark::kMicrosecond);
 
 void AlphaBlendButton(benchmark::State& state) {
-    DibDC image(116, 21), dest(200, 40);
+    winapi::Dib32DC image(116, 21), dest(200, 40);
     for (int i = 0; i < 116 * 21; ++i) {
         const std::uint32_t a = std::uint32_t(i * 7) & 0xFF;
-        image.Bits[i] = (a << 24) | ((a / 2) << 16) | ((a / 3) << 8) | (a / 4);
+        image.Bits()[i] = (a << 24) | ((a / 2) << 16) | ((a / 3) << 8) | (a / 4);
     }
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     for (auto _ : state) {
-        AlphaBlend(dest.DC, 40, 10, 116, 21, image.DC, 0, 0, 116, 21, blend);
-        benchmark::DoNotOptimize(dest.Bits[0]);
+        AlphaBlend(dest.DC(), 40, 10, 116, 21, image.DC(), 0, 0, 116, 21, blend);
+        benchmark::DoNotOptimize(dest.Bits()[0]);
         benchmark::ClobberMemory();
     }
 }

@@ -1,4 +1,5 @@
 // The caption text on every paint: themed, composited text with a glow, and plain DrawTextW.
+#include "winapi/dib.h"
 #include "winapi/sim.h"
 #include "winapi/windows.h"
 
@@ -14,17 +15,7 @@ static_assert(sizeof(kCaption) / sizeof(char16_t) - 1 == 40);
 // A 32-bit top-down DIB in a memory DC with the caption font selected, as DrawGlowText sets up.
 class CaptionCanvas {
 public:
-    CaptionCanvas(int AWidth, int AHeight) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = AWidth;
-        info.bmiHeader.biHeight = -AHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        DC = CreateCompatibleDC(nullptr);
-        void* bits = nullptr;
-        FBitmap = CreateDIBSection(DC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        FOldBitmap = SelectObject(DC, FBitmap);
+    CaptionCanvas(int AWidth, int AHeight) : FDib(AWidth, AHeight), DC(FDib.DC()) {
         NONCLIENTMETRICSW ncm{};
         ncm.cbSize = sizeof ncm;
         SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
@@ -33,17 +24,18 @@ public:
     }
     ~CaptionCanvas() {
         SelectObject(DC, FOldFont);
-        SelectObject(DC, FOldBitmap);
         DeleteObject(FFont);
-        DeleteObject(FBitmap);
-        DeleteDC(DC);
     }
+
+private:
+    winapi::Dib32DC FDib; // first: DC below is read from it
+
+public:
     HDC DC = nullptr;
 
 private:
-    HBITMAP FBitmap = nullptr;
     HFONT FFont = nullptr;
-    HGDIOBJ FOldBitmap = nullptr, FOldFont = nullptr;
+    HGDIOBJ FOldFont = nullptr;
 };
 
 void BM_DrawThemeTextExGlow10(benchmark::State& AState) {

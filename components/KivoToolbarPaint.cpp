@@ -88,22 +88,6 @@ private:
     std::unique_ptr<TCanvas> FCanvas;
 };
 
-// A font selected into a DC for one raw text call, the DC's own font put back after it.
-class SelectedFont {
-public:
-    SelectedFont(HDC ADC, HFONT AFont) : FDC(ADC), FOld(SelectObject(ADC, AFont)) {}
-    SelectedFont(const SelectedFont&) = delete;
-    SelectedFont& operator=(const SelectedFont&) = delete;
-    ~SelectedFont() {
-        if (FOld != nullptr)
-            SelectObject(FDC, FOld);
-    }
-
-private:
-    HDC FDC;
-    HGDIOBJ FOld;
-};
-
 // A drawing event may delete buttons; only a button still in the collection may be touched.
 bool IsListed(const TKivoButtons* AButtons, const TKivoButton* AButton) {
     for (int i = 0; i < AButtons->Count(); ++i)
@@ -334,12 +318,10 @@ void TKivoToolbar::DrawCaptionText(TCanvas* ACanvas, TRect ARect, bool AMaximize
     // window position, so it stands SM_CXFRAME further right than on glass.
     t = t.Offset(0, -t.Top);
     HDC dc = ACanvas->Handle();
-    const SelectedFont font(dc, ACanvas->Font()->Handle());
     if (StyleEnabled()) {
         DrawCompositedText(dc, FFormCaption, t, format, color, 0);
     } else {
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, ColorToRGB(color));
+        // The canvas handle comes with the clear brush and the font colour set.
         RECT rect = t;
         DrawTextW(dc, FFormCaption.c_str(), static_cast<int>(FFormCaption.size()), &rect, format);
     }

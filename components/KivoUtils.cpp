@@ -44,23 +44,6 @@ void ApplyColorKey(TBitmap& AWork) {
     }
 }
 
-// The platform's canvas hands out its handle without its font selected; the themed text
-// measures and draws with the DC's font, so the work canvas's font is put in for the call.
-class SelectedFont {
-public:
-    SelectedFont(HDC ADC, HFONT AFont) : FDC(ADC), FOld(SelectObject(ADC, AFont)) {}
-    SelectedFont(const SelectedFont&) = delete;
-    SelectedFont& operator=(const SelectedFont&) = delete;
-    ~SelectedFont() {
-        if (FOld)
-            SelectObject(FDC, FOld);
-    }
-
-private:
-    HDC FDC;
-    HGDIOBJ FOld;
-};
-
 } // namespace
 
 void AlphaDrawImageListImage(TCustomImageList* AImageList, TCanvas* ACanvas, int AX, int AY,
@@ -147,12 +130,9 @@ void DrawGlowText(TCanvas* ACanvas, const String& AText, const TRect& ARect, UIN
     r = r.Inflate(-AGlowSize, -AGlowSize);
 
     HDC dc = canvas->Handle();
-    {
-        const SelectedFont font(dc, canvas->Font()->Handle());
-        if (AGlowSize > 0 && ADoubleGlow)
-            DrawCompositedText(dc, AText, r, AFormat, clWhite, 2 * AGlowSize);
-        DrawCompositedText(dc, AText, r, AFormat, AColor, AGlowSize);
-    }
+    if (AGlowSize > 0 && ADoubleGlow)
+        DrawCompositedText(dc, AText, r, AFormat, clWhite, 2 * AGlowSize);
+    DrawCompositedText(dc, AText, r, AFormat, AColor, AGlowSize);
     AlphaBlend(ACanvas->Handle(), ARect.Left - AGlowSize, ARect.Top - AGlowSize, work->Width(),
                work->Height(), dc, 0, 0, work->Width(), work->Height(), BlendFunc);
 }

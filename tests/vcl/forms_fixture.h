@@ -1,37 +1,17 @@
 #pragma once
-// A fresh desktop for form tests: the default profile, message boxes confirmed at once, the
-// event lines collected, an input provider that plays queued steps one per idle turn, and
-// every form the application still owns freed afterwards (before the desktop is reset, so
-// their windows get their last messages while the forms are whole).
+// A fresh desktop for form tests, driven as the script runner drives a program (see
+// ScriptedDesktop), with every form the application still owns freed afterwards (before the
+// desktop is reset, so their windows get their last messages while the forms are whole).
 
+#include "scripted_desktop.h"
 #include "vcl/Forms.h"
-#include "winapi/desktop.h"
-#include "winapi/popups.h"
-
-#include <gtest/gtest.h>
-
-#include <deque>
-#include <functional>
-#include <string>
-#include <vector>
 
 namespace kivo::test {
 
-class FormsDesktop : public ::testing::Test {
+class FormsDesktop : public ScriptedDesktop {
 protected:
     void SetUp() override {
-        sim::ResetSettings();
-        sim::ResetDesktop();
-        sim::SetMessageBoxMode(sim::MessageBoxMode::ConfirmAtOnce);
-        sim::SetEventSink([this](const std::string& ALine) { Events.push_back(ALine); });
-        sim::SetInputProvider([this] {
-            if (FSteps.empty())
-                return false;
-            auto step = std::move(FSteps.front());
-            FSteps.pop_front();
-            step();
-            return true;
-        });
+        ScriptedDesktop::SetUp();
         Application->Initialize();
         Application->SetTitle(u"Forms test");
     }
@@ -39,18 +19,8 @@ protected:
     void TearDown() override {
         Application->DestroyForms();
         Application->SetOnException({});
-        sim::SetInputProvider({});
-        sim::SetEventSink({});
-        sim::ResetDesktop();
+        ScriptedDesktop::TearDown();
     }
-
-    void Then(std::function<void()> AStep) { FSteps.push_back(std::move(AStep)); }
-    void ClearSteps() { FSteps.clear(); }
-
-    std::vector<std::string> Events;
-
-private:
-    std::deque<std::function<void()>> FSteps;
 };
 
 } // namespace kivo::test

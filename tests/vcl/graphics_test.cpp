@@ -2,6 +2,7 @@
 
 #include "vcl/PngImage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -99,6 +100,41 @@ TEST_F(GraphicsTest, CanvasSelectsItsObjectsAndPutsTheOriginalsBack) {
     TCanvas unattached;
     EXPECT_THROW(unattached.FillRect(Rect(0, 0, 1, 1)), EInvalidOperation);
     EXPECT_THROW(unattached.Handle(), EInvalidOperation);
+}
+
+// Components draw with plain GDI calls on Canvas->Handle(): the handle must come with the
+// canvas's current font, brush and colours, also after they change and on a canvas that makes
+// its own DC.
+TEST_F(GraphicsTest, HandleComesWithTheCurrentFontAndBrush) {
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf32bit);
+    bitmap.SetSize(120, 40);
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->Font()->SetHeight(-30);
+    canvas->Brush()->SetColor(clYellow);
+    HDC dc = canvas->Handle();
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), canvas->Font()->Handle());
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), canvas->Brush()->Handle());
+    EXPECT_EQ(GetBkColor(dc), RGB(255, 255, 0));
+
+    // Text drawn straight on the handle has the canvas font's size.
+    SIZE onHandle{};
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, u"Wg", 2, &onHandle));
+    EXPECT_EQ(onHandle.cx, canvas->TextWidth(u"Wg"));
+    EXPECT_GE(onHandle.cy, 30);
+
+    // Changes after the handle was taken reach the DC on the next Handle().
+    canvas->Font()->SetHeight(-12);
+    canvas->Font()->SetColor(clRed);
+    canvas->Brush()->SetStyle(bsClear);
+    dc = canvas->Handle();
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), canvas->Font()->Handle());
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), canvas->Brush()->Handle());
+    EXPECT_EQ(GetTextColor(dc), RGB(255, 0, 0));
+    EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
+    SIZE smaller{};
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, u"Wg", 2, &smaller));
+    EXPECT_LT(smaller.cy, onHandle.cy);
 }
 
 TEST_F(GraphicsTest, CanvasFillsTextAndMeasures) {
@@ -540,10 +576,13 @@ TEST_F(GraphicsTest, BadPictureDataRaisesAndChangesNothing) {
     picture.Bitmap()->SetSize(4, 4);
     PictureEvents events;
     picture.SetOnChange(events.Handler());
-    auto named = [](const std::string& AName, std::vector<std::uint8_t> ARest) {
-        std::vector<std::uint8_t> data{static_cast<std::uint8_t>(AName.size())};
-        data.insert(data.end(), AName.begin(), AName.end());
-        data.insert(data.end(), ARest.begin(), ARest.end());
+    // The class name as a length-prefixed string, then the image data. Sized once: growing a
+    // one-byte vector by inserts trips GCC's -Warray-bounds in optimised builds.
+    auto named = [](const std::string& AName, const std::vector<std::uint8_t>& ARest) {
+        std::vector<std::uint8_t> data(1 + AName.size() + ARest.size());
+        data[0] = static_cast<std::uint8_t>(AName.size());
+        const auto rest = std::copy(AName.begin(), AName.end(), data.begin() + 1);
+        std::copy(ARest.begin(), ARest.end(), rest);
         return data;
     };
     const std::vector<std::vector<std::uint8_t>> cases = {

@@ -6,6 +6,7 @@
 #include "vcl/Streaming.h"
 
 #include "image_compare.h"
+#include "scripted_desktop.h"
 #include "winapi/desktop.h"
 #include "winapi/popups.h"
 
@@ -87,33 +88,19 @@ constexpr const char* kResource = R"(object root: TMenuTestRoot
 end
 )";
 
-// Runs AStep whenever the menu loop waits for input, once; records the event lines.
-class PopupTest : public ::testing::Test {
+// The menu loop waits for input through the scripted provider; records the event lines.
+class PopupTest : public kivo::test::ScriptedDesktop {
 protected:
     void SetUp() override {
-        sim::ResetSettings();
-        sim::ResetDesktop();
-        sim::SetMessageBoxMode(sim::MessageBoxMode::ConfirmAtOnce);
-        sim::SetEventSink([this](const std::string& ALine) { Events.push_back(ALine); });
+        ScriptedDesktop::SetUp();
         RegisterRoot();
     }
-    void TearDown() override {
-        sim::SetInputProvider({});
-        sim::SetEventSink({});
-        sim::ResetDesktop();
-    }
-    // The provider's steps run one per wait; afterwards input has ended.
+    // The steps, in place of any left over, run one per wait; afterwards input has ended.
     void Script(std::vector<std::function<void()>> ASteps) {
-        auto steps = std::make_shared<std::vector<std::function<void()>>>(std::move(ASteps));
-        auto next = std::make_shared<std::size_t>(0);
-        sim::SetInputProvider([steps, next] {
-            if (*next >= steps->size())
-                return false;
-            (*steps)[(*next)++]();
-            return true;
-        });
+        ClearSteps();
+        for (auto& step : ASteps)
+            Then(std::move(step));
     }
-    std::vector<std::string> Events;
 };
 
 } // namespace

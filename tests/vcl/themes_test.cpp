@@ -1,6 +1,7 @@
 #include "vcl/Themes.h"
 
 #include "image_compare.h"
+#include "winapi/dib.h"
 #include "winapi/sim.h"
 
 #include <gtest/gtest.h>
@@ -9,35 +10,19 @@
 
 namespace {
 
-// A 32-bit memory bitmap filled with one colour, and its pixels afterwards.
+// A 32-bit memory bitmap filled white, and its pixels afterwards.
 class Surface {
 public:
-    Surface(int AWidth, int AHeight) : FWidth(AWidth), FHeight(AHeight) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = AWidth;
-        info.bmiHeader.biHeight = -AHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        FDC = CreateCompatibleDC(nullptr);
-        FBitmap = CreateDIBSection(FDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        FOld = SelectObject(FDC, FBitmap);
+    Surface(int AWidth, int AHeight) : FDib(AWidth, AHeight) {
         HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
         RECT all{0, 0, AWidth, AHeight};
-        FillRect(FDC, &all, white);
+        FillRect(FDib.DC(), &all, white);
         DeleteObject(white);
     }
-    ~Surface() {
-        SelectObject(FDC, FOld);
-        DeleteObject(FBitmap);
-        DeleteDC(FDC);
-    }
-    HDC DC() const { return FDC; }
+    HDC DC() const { return FDib.DC(); }
     sim::Pixels Read() const {
         sim::Pixels p;
-        sim::ReadDCPixels(FDC, p);
+        sim::ReadDCPixels(FDib.DC(), p);
         return p;
     }
     // Pixels of the rectangle that are no longer white.
@@ -51,10 +36,7 @@ public:
     }
 
 private:
-    int FWidth, FHeight;
-    HDC FDC;
-    HBITMAP FBitmap;
-    HGDIOBJ FOld;
+    winapi::Dib32DC FDib;
 };
 
 class ThemesTest : public ::testing::Test {

@@ -39,23 +39,15 @@ inline std::ostream& operator<<(std::ostream& AOut, const Msg& AMsg) {
 // A per-window override: return a value to answer the message, nothing to fall through.
 using Override = std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)>;
 
-class Desktop : public ::testing::Test {
+// What every window-manager fixture shares: a fresh default profile, per-window overrides of
+// the test procedures, a log of every message delivered (taken through the message hook), and
+// the GDI object count back at its start when the test ends.
+class LoggedDesktop : public ::testing::Test {
 protected:
-    static inline const WCHAR* PlainClass = u"KivoTestPlain";
-    static inline const WCHAR* DblClkClass = u"KivoTestDblClk";
-
     void SetUp() override {
         sim::ResetSettings();
         sim::ResetDesktop();
         Overrides().clear();
-        for (auto [name, style] : {std::pair{PlainClass, 0u}, std::pair{DblClkClass, CS_DBLCLKS}}) {
-            WNDCLASSW wc{};
-            wc.style = style;
-            wc.lpfnWndProc = &Desktop::Proc;
-            wc.lpszClassName = name;
-            wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-            ASSERT_NE(RegisterClassW(&wc), 0);
-        }
         sim::SetMessageHook([this](HWND h, UINT m, WPARAM w, LPARAM l) {
             FLog.push_back({h, m, w, l});
         });
@@ -68,11 +60,26 @@ protected:
         EXPECT_EQ(sim::LiveGdiObjects(), FStartObjects);
     }
 
-    // A captioned, sizeable window of the default profile, hidden unless AStyle says so.
-    HWND MakeWindow(int AX, int AY, int AW, int AH, DWORD AStyle = WS_OVERLAPPEDWINDOW,
-                    const WCHAR* AClass = PlainClass, DWORD AExStyle = 0, HWND AOwner = nullptr) {
-        return CreateWindowExW(AExStyle, AClass, u"Test", AStyle, AX, AY, AW, AH, AOwner, nullptr,
-                               nullptr, nullptr);
+    static void RegisterTestClass(const WCHAR* AName, WNDPROC AProc, UINT AStyle, int ABackground) {
+        WNDCLASSW wc{};
+        wc.style = AStyle;
+        wc.lpfnWndProc = AProc;
+        wc.lpszClassName = AName;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<UINT_PTR>(ABackground) + 1);
+        ASSERT_NE(RegisterClassW(&wc), 0);
+    }
+
+    static std::map<HWND, Override>& Overrides() {
+        static std::map<HWND, Override> overrides;
+        return overrides;
+    }
+    // The answer of AWindow's override, if it has one that answers this message.
+    static std::optional<LRESULT> Overridden(HWND AWindow, UINT AMsg, WPARAM AWParam,
+                                             LPARAM ALParam) {
+        auto it = Overrides().find(AWindow);
+        if (it == Overrides().end())
+            return std::nullopt;
+        return it->second(AWindow, AMsg, AWParam, ALParam);
     }
 
     // The log without the messages a test does not look at.
@@ -80,6 +87,14 @@ protected:
         std::vector<Msg> out;
         for (const Msg& m : FLog)
             if (std::find(AIgnore.begin(), AIgnore.end(), m.Message) == AIgnore.end())
+                out.push_back(m);
+        return out;
+    }
+    // The log restricted to the messages a sequence test looks at.
+    std::vector<Msg> Seen(std::initializer_list<UINT> AKeep) const {
+        std::vector<Msg> out;
+        for (const Msg& m : FLog)
+            if (std::find(AKeep.begin(), AKeep.end(), m.Message) != AKeep.end())
                 out.push_back(m);
         return out;
     }
@@ -92,9 +107,26 @@ protected:
     }
     void ClearLog() { FLog.clear(); }
 
-    static std::map<HWND, Override>& Overrides() {
-        static std::map<HWND, Override> overrides;
-        return overrides;
+    std::vector<Msg> FLog;
+    std::size_t FStartObjects = 0;
+};
+
+class Desktop : public LoggedDesktop {
+protected:
+    static inline const WCHAR* PlainClass = u"KivoTestPlain";
+    static inline const WCHAR* DblClkClass = u"KivoTestDblClk";
+
+    void SetUp() override {
+        LoggedDesktop::SetUp();
+        RegisterTestClass(PlainClass, &Desktop::Proc, 0, COLOR_BTNFACE);
+        RegisterTestClass(DblClkClass, &Desktop::Proc, CS_DBLCLKS, COLOR_BTNFACE);
+    }
+
+    // A captioned, sizeable window of the default profile, hidden unless AStyle says so.
+    HWND MakeWindow(int AX, int AY, int AW, int AH, DWORD AStyle = WS_OVERLAPPEDWINDOW,
+                    const WCHAR* AClass = PlainClass, DWORD AExStyle = 0, HWND AOwner = nullptr) {
+        return CreateWindowExW(AExStyle, AClass, u"Test", AStyle, AX, AY, AW, AH, AOwner, nullptr,
+                               nullptr, nullptr);
     }
 
     // Caption band of the window → HTCAPTION, client → HTCLIENT, the rest of the window →
@@ -115,17 +147,12 @@ protected:
     }
 
     static LRESULT Proc(HWND AWindow, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
-        auto it = Overrides().find(AWindow);
-        if (it != Overrides().end())
-            if (auto result = it->second(AWindow, AMsg, AWParam, ALParam))
-                return *result;
+        if (auto result = Overridden(AWindow, AMsg, AWParam, ALParam))
+            return *result;
         if (AMsg == WM_NCHITTEST)
             return HitTest(AWindow, ALParam);
         return winapi::detail::WindowManagerDefault(AWindow, AMsg, AWParam, ALParam);
     }
-
-    std::vector<Msg> FLog;
-    std::size_t FStartObjects = 0;
 };
 
 inline bool SameRect(const RECT& A, const RECT& B) {

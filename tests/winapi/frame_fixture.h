@@ -1,7 +1,6 @@
 #pragma once
-// A desktop whose windows use DefWindowProcW, the system's frame: a fresh default profile, one
-// window class with a white background, per-window overrides of the procedure and a log of
-// every message delivered.
+// A desktop whose windows use DefWindowProcW, the system's frame: the shared logged desktop
+// with one window class on a white background.
 
 #include "desktop_fixture.h"
 #include "image_compare.h"
@@ -18,29 +17,13 @@ namespace kivo::test {
 // Classic: themes and composition off; themed: themes on, composition off; composited: both on.
 enum class Look { Classic, Themed, Composited };
 
-class FrameDesktop : public ::testing::Test {
+class FrameDesktop : public LoggedDesktop {
 protected:
     static inline const WCHAR* FrameClass = u"KivoFrameTest";
 
     void SetUp() override {
-        sim::ResetSettings();
-        sim::ResetDesktop();
-        Overrides().clear();
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = &FrameDesktop::Proc;
-        wc.lpszClassName = FrameClass;
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        ASSERT_NE(RegisterClassW(&wc), 0);
-        sim::SetMessageHook([this](HWND h, UINT m, WPARAM w, LPARAM l) {
-            FLog.push_back({h, m, w, l});
-        });
-        FStartObjects = sim::LiveGdiObjects();
-    }
-
-    void TearDown() override {
-        sim::ResetDesktop();
-        Overrides().clear();
-        EXPECT_EQ(sim::LiveGdiObjects(), FStartObjects);
+        LoggedDesktop::SetUp();
+        RegisterTestClass(FrameClass, &FrameDesktop::Proc, 0, COLOR_WINDOW);
     }
 
     static void SetLook(Look ALook) {
@@ -56,26 +39,9 @@ protected:
         return h;
     }
 
-    // The log restricted to the messages a sequence test looks at.
-    std::vector<Msg> Seen(std::initializer_list<UINT> AKeep) const {
-        std::vector<Msg> out;
-        for (const Msg& m : FLog)
-            if (std::find(AKeep.begin(), AKeep.end(), m.Message) != AKeep.end())
-                out.push_back(m);
-        return out;
-    }
-    void ClearLog() { FLog.clear(); }
-
-    static std::map<HWND, Override>& Overrides() {
-        static std::map<HWND, Override> overrides;
-        return overrides;
-    }
-
     static LRESULT Proc(HWND AWindow, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
-        auto it = Overrides().find(AWindow);
-        if (it != Overrides().end())
-            if (auto result = it->second(AWindow, AMsg, AWParam, ALParam))
-                return *result;
+        if (auto result = Overridden(AWindow, AMsg, AWParam, ALParam))
+            return *result;
         return DefWindowProcW(AWindow, AMsg, AWParam, ALParam);
     }
 
@@ -94,9 +60,6 @@ protected:
         ReleaseDC(nullptr, dc);
         return image;
     }
-
-    std::vector<Msg> FLog;
-    std::size_t FStartObjects = 0;
 };
 
 } // namespace kivo::test

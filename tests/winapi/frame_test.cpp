@@ -2,6 +2,7 @@
 // reference pictures), the update region of WM_NCPAINT, the caption text and activation look,
 // cursors, and the message sequences of caption drags, clicks, buttons and system commands.
 #include "frame_fixture.h"
+#include "input_sequences.h"
 
 #include <string>
 
@@ -295,97 +296,71 @@ protected:
     HWND A = nullptr, B = nullptr;
 };
 
-struct Action {
-    enum Kind { Move, Down, Up, DoubleClick, Key, Send } Type;
-    int X = 0, Y = 0; // a point, a key, or a WM_SYSCOMMAND command
-};
-
 struct SequenceCase {
     const char* Name;
     bool ActivateAFirst;
-    std::vector<Action> Actions;
+    std::vector<InputStep> Steps;
     std::function<std::vector<Msg>(HWND A, HWND B)> Expected;
 };
 
 TEST_F(FrameSequences, MessagesMatchTheRealSystem) {
     const LPARAM caption = Pt(200, 110);
     const auto pressCaption = [&](HWND a) {
-        return std::vector<Msg>{
-            {a, WM_NCHITTEST, 0, caption},
-            {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCAPTION, WM_MOUSEMOVE)},
-            {a, WM_NCMOUSEMOVE, HTCAPTION, caption},
-            {a, WM_NCHITTEST, 0, caption},
-            {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN)},
-            {a, WM_NCLBUTTONDOWN, HTCAPTION, caption},
-            {a, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, caption},
-            {a, WM_ENTERSIZEMOVE, 0, 0},
-        };
-    };
-    const auto join = [](std::vector<Msg> AFirst, const std::vector<Msg>& ASecond) {
-        AFirst.insert(AFirst.end(), ASecond.begin(), ASecond.end());
-        return AFirst;
+        return Join(MoveOverFrame(a, caption, HTCAPTION),
+                    {
+                        {a, WM_NCHITTEST, 0, caption},
+                        {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN)},
+                        {a, WM_NCLBUTTONDOWN, HTCAPTION, caption},
+                        {a, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, caption},
+                        {a, WM_ENTERSIZEMOVE, 0, 0},
+                    });
     };
     const std::vector<SequenceCase> cases = {
         {"move over the caption",
          true,
-         {{Action::Move, 200, 110}},
-         [&](HWND a, HWND) {
-             return std::vector<Msg>{
-                 {a, WM_NCHITTEST, 0, caption},
-                 {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCAPTION, WM_MOUSEMOVE)},
-                 {a, WM_NCMOUSEMOVE, HTCAPTION, caption},
-             };
-         }},
+         {{InputStep::Move, 200, 110}},
+         [&](HWND a, HWND) { return MoveOverFrame(a, caption, HTCAPTION); }},
         {"press and release on the caption of the active window",
          true,
-         {{Action::Move, 200, 110}, {Action::Down}, {Action::Up}},
+         {{InputStep::Move, 200, 110}, {InputStep::Down}, {InputStep::Up}},
          [&](HWND a, HWND) {
-             return join(pressCaption(a),
+             return Join(pressCaption(a),
                          {{a, WM_CAPTURECHANGED, 0, 0}, {a, WM_EXITSIZEMOVE, 0, 0}});
          }},
         {"press and release on the caption of an inactive window",
          false,
-         {{Action::Move, 200, 110}, {Action::Down}, {Action::Up}},
+         {{InputStep::Move, 200, 110}, {InputStep::Down}, {InputStep::Up}},
          [&](HWND a, HWND b) {
-             std::vector<Msg> out{
-                 {a, WM_NCHITTEST, 0, caption},
-                 {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCAPTION, WM_MOUSEMOVE)},
-                 {a, WM_NCMOUSEMOVE, HTCAPTION, caption},
-                 {a, WM_NCHITTEST, 0, caption},
-                 {a, WM_MOUSEACTIVATE, W(a), MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN)},
-                 {b, WM_NCACTIVATE, FALSE, 0},
-                 {b, WM_ACTIVATE, WA_INACTIVE, L(a)},
-                 {a, WM_NCACTIVATE, TRUE, 0},
-                 {a, WM_ACTIVATE, WA_CLICKACTIVE, L(b)},
-             };
+             const std::vector<Msg> out = Join(MoveOverFrame(a, caption, HTCAPTION),
+                                               ClickActivation(a, b, caption, HTCAPTION));
              std::vector<Msg> press = pressCaption(a);
              press.erase(press.begin(),
                          press.begin() + 4); // the move and the press's hit test came first
-             return join(join(out, press),
+             return Join(Join(out, press),
                          {{a, WM_CAPTURECHANGED, 0, 0}, {a, WM_EXITSIZEMOVE, 0, 0}});
          }},
         {"a caption drag",
          true,
-         {{Action::Move, 200, 110},
-          {Action::Down},
-          {Action::Move, 230, 120},
-          {Action::Move, 250, 150},
-          {Action::Up}},
+         {{InputStep::Move, 200, 110},
+          {InputStep::Down},
+          {InputStep::Move, 230, 120},
+          {InputStep::Move, 250, 150},
+          {InputStep::Up}},
          [&](HWND a, HWND) {
              // WM_MOVE carries the client area's new top-left.
-             return join(pressCaption(a), {{a, WM_MOVE, 0, Pt(134, 136)},
+             return Join(pressCaption(a), {{a, WM_MOVE, 0, Pt(134, 136)},
                                            {a, WM_MOVE, 0, Pt(154, 166)},
                                            {a, WM_CAPTURECHANGED, 0, 0},
                                            {a, WM_EXITSIZEMOVE, 0, 0}});
          }},
         {"a double click on the caption",
          true,
-         {{Action::Move, 200, 110}, {Action::DoubleClick}},
+         {{InputStep::Move, 200, 110}, {InputStep::DoubleClick}},
          [&](HWND a, HWND) {
-             std::vector<Msg> out = join(pressCaption(a), {{a, WM_CAPTURECHANGED, 0, 0},
+             std::vector<Msg> out = Join(pressCaption(a), {{a, WM_CAPTURECHANGED, 0, 0},
                                                            {a, WM_EXITSIZEMOVE, 0, 0},
                                                            {a, WM_NCHITTEST, 0, caption}});
-             return join(out, {
+             return Join(out, {
                                   {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN)},
                                   {a, WM_NCLBUTTONDBLCLK, HTCAPTION, caption},
                                   {a, WM_SYSCOMMAND, SC_MAXIMIZE, caption},
@@ -399,46 +374,45 @@ TEST_F(FrameSequences, MessagesMatchTheRealSystem) {
          }},
         {"a press on the icon opens the system menu; Escape closes it",
          true,
-         {{Action::Move, 110, 110}, {Action::Down}, {Action::Up}, {Action::Key, VK_ESCAPE}},
+         {{InputStep::Move, 110, 110},
+          {InputStep::Down},
+          {InputStep::Up},
+          {InputStep::Key, VK_ESCAPE}},
          [&](HWND a, HWND) {
              const LPARAM icon = Pt(110, 110);
-             return std::vector<Msg>{
-                 {a, WM_NCHITTEST, 0, icon},
-                 {a, WM_SETCURSOR, W(a), MAKELPARAM(HTSYSMENU, WM_MOUSEMOVE)},
-                 {a, WM_NCMOUSEMOVE, HTSYSMENU, icon},
-                 {a, WM_NCHITTEST, 0, icon},
-                 {a, WM_SETCURSOR, W(a), MAKELPARAM(HTSYSMENU, WM_LBUTTONDOWN)},
-                 {a, WM_NCLBUTTONDOWN, HTSYSMENU, icon},
-                 {a, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, icon},
-                 {a, WM_ENTERMENULOOP, TRUE, 0},
-                 {a, WM_EXITMENULOOP, TRUE, 0},
-             };
+             return Join(MoveOverFrame(a, icon, HTSYSMENU),
+                         {
+                             {a, WM_NCHITTEST, 0, icon},
+                             {a, WM_SETCURSOR, W(a), MAKELPARAM(HTSYSMENU, WM_LBUTTONDOWN)},
+                             {a, WM_NCLBUTTONDOWN, HTSYSMENU, icon},
+                             {a, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, icon},
+                             {a, WM_ENTERMENULOOP, TRUE, 0},
+                             {a, WM_EXITMENULOOP, TRUE, 0},
+                         });
          }},
         {"a press on the close button",
          true,
-         {{Action::Move, 480, 110}, {Action::Down}, {Action::Up}},
+         {{InputStep::Move, 480, 110}, {InputStep::Down}, {InputStep::Up}},
          [&](HWND a, HWND b) {
              const LPARAM close = Pt(480, 110);
-             return std::vector<Msg>{
-                 {a, WM_NCHITTEST, 0, close},
-                 {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCLOSE, WM_MOUSEMOVE)},
-                 {a, WM_NCMOUSEMOVE, HTCLOSE, close},
-                 {a, WM_NCHITTEST, 0, close},
-                 {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCLOSE, WM_LBUTTONDOWN)},
-                 {a, WM_NCLBUTTONDOWN, HTCLOSE, close},
-                 {a, WM_CAPTURECHANGED, 0, 0},
-                 {a, WM_SYSCOMMAND, SC_CLOSE, close},
-                 {a, WM_CLOSE, 0, 0},
-                 {a, WM_NCACTIVATE, FALSE, 0},
-                 {a, WM_ACTIVATE, WA_INACTIVE, 0},
-                 {a, WM_DESTROY, 0, 0},
-                 {b, WM_NCACTIVATE, TRUE, 0},
-                 {b, WM_ACTIVATE, WA_ACTIVE, 0},
-             };
+             return Join(MoveOverFrame(a, close, HTCLOSE),
+                         {
+                             {a, WM_NCHITTEST, 0, close},
+                             {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCLOSE, WM_LBUTTONDOWN)},
+                             {a, WM_NCLBUTTONDOWN, HTCLOSE, close},
+                             {a, WM_CAPTURECHANGED, 0, 0},
+                             {a, WM_SYSCOMMAND, SC_CLOSE, close},
+                             {a, WM_CLOSE, 0, 0},
+                             {a, WM_NCACTIVATE, FALSE, 0},
+                             {a, WM_ACTIVATE, WA_INACTIVE, 0},
+                             {a, WM_DESTROY, 0, 0},
+                             {b, WM_NCACTIVATE, TRUE, 0},
+                             {b, WM_ACTIVATE, WA_ACTIVE, 0},
+                         });
          }},
         {"SC_MAXIMIZE then SC_RESTORE",
          true,
-         {{Action::Send, SC_MAXIMIZE}, {Action::Send, SC_RESTORE}},
+         {{InputStep::Send, SC_MAXIMIZE}, {InputStep::Send, SC_RESTORE}},
          [&](HWND a, HWND) {
              return std::vector<Msg>{
                  {a, WM_SYSCOMMAND, SC_MAXIMIZE, 0},
@@ -460,28 +434,7 @@ TEST_F(FrameSequences, MessagesMatchTheRealSystem) {
             sim::PumpMessages();
             ClearLog();
         }
-        for (const Action& action : c.Actions) {
-            switch (action.Type) {
-            case Action::Move:
-                sim::MouseMove(action.X, action.Y);
-                break;
-            case Action::Down:
-                sim::MouseDown();
-                break;
-            case Action::Up:
-                sim::MouseUp();
-                break;
-            case Action::DoubleClick:
-                sim::DoubleClick();
-                break;
-            case Action::Key:
-                sim::KeyDown(action.X);
-                break;
-            case Action::Send:
-                SendMessageW(A, WM_SYSCOMMAND, WPARAM(action.X), 0);
-                break;
-            }
-        }
+        Play(c.Steps, A);
         sim::SetEventSink([&](const std::string& ALine) { events.push_back(ALine); });
         sim::PumpMessages();
         sim::SetEventSink({});

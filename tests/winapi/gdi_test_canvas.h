@@ -1,8 +1,10 @@
 #pragma once
 // A memory DC drawing into a 32-bit DIB whose bits the test can read and write directly.
 
+#include "winapi/dib.h"
 #include "winapi/windows.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace kivo::test {
@@ -10,49 +12,23 @@ namespace kivo::test {
 class DibCanvas {
 public:
     // ABottomUp: rows stored bottom-up in memory (positive biHeight), as many image files are.
-    DibCanvas(int AWidth, int AHeight, bool ABottomUp = false) : FWidth(AWidth), FHeight(AHeight) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = AWidth;
-        info.bmiHeader.biHeight = ABottomUp ? AHeight : -AHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        DC = CreateCompatibleDC(nullptr);
-        void* bits = nullptr;
-        Bitmap = CreateDIBSection(DC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        Bits = static_cast<std::uint32_t*>(bits);
-        FOldBitmap = SelectObject(DC, Bitmap);
-        FBottomUp = ABottomUp;
-    }
-    ~DibCanvas() {
-        SelectObject(DC, FOldBitmap);
-        DeleteObject(Bitmap);
-        DeleteDC(DC);
-    }
-    DibCanvas(const DibCanvas&) = delete;
-    DibCanvas& operator=(const DibCanvas&) = delete;
+    DibCanvas(int AWidth, int AHeight, bool ABottomUp = false)
+        : FDib(AWidth, AHeight, ABottomUp), DC(FDib.DC()), Bitmap(FDib.Bitmap()),
+          Bits(FDib.Bits()) {}
 
     // The pixel at (x, y) counted from the top of the picture.
-    std::uint32_t& At(int x, int y) {
-        const int row = FBottomUp ? FHeight - 1 - y : y;
-        return Bits[row * FWidth + x];
-    }
-    void Fill(std::uint32_t APixel) {
-        for (int i = 0; i < FWidth * FHeight; ++i)
-            Bits[i] = APixel;
-    }
-    int Width() const { return FWidth; }
-    int Height() const { return FHeight; }
+    std::uint32_t& At(int x, int y) { return FDib.Row(y)[x]; }
+    void Fill(std::uint32_t APixel) { std::fill_n(Bits, Width() * Height(), APixel); }
+    int Width() const { return FDib.Width(); }
+    int Height() const { return FDib.Height(); }
 
+private:
+    winapi::Dib32DC FDib; // first: the public handles below are read from it
+
+public:
     HDC DC = nullptr;
     HBITMAP Bitmap = nullptr;
     std::uint32_t* Bits = nullptr;
-
-private:
-    int FWidth, FHeight;
-    bool FBottomUp = false;
-    HGDIOBJ FOldBitmap = nullptr;
 };
 
 } // namespace kivo::test

@@ -2,6 +2,7 @@
 // on a click, capture, double clicks, disabled and transparent windows, the cursor, the
 // keyboard, and the input provider the loops wait on.
 #include "desktop_fixture.h"
+#include "input_sequences.h"
 
 // The raw input pump modal loops use is internal to the desktop.
 #include "../../platform/winapi/src/window_manager.h"
@@ -32,14 +33,9 @@ protected:
     HWND A = nullptr, B = nullptr;
 };
 
-struct Step {
-    enum Kind { Move, Down, Up } Type;
-    int X = 0, Y = 0;
-};
-
 struct SequenceCase {
     const char* Name;
-    std::vector<Step> Steps;
+    std::vector<InputStep> Steps;
     // Built once the windows exist.
     std::function<std::vector<Msg>(HWND A, HWND B)> Expected;
 };
@@ -48,16 +44,10 @@ TEST_F(Input, MessageSequencesMatchTheRealSystem) {
     const LPARAM caption = Pt(200, 110);
     const std::vector<SequenceCase> cases = {
         {"move over the caption",
-         {{Step::Move, 200, 110}},
-         [&](HWND a, HWND) {
-             return std::vector<Msg>{
-                 {a, WM_NCHITTEST, 0, caption},
-                 {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCAPTION, WM_MOUSEMOVE)},
-                 {a, WM_NCMOUSEMOVE, HTCAPTION, caption},
-             };
-         }},
+         {{InputStep::Move, 200, 110}},
+         [&](HWND a, HWND) { return MoveOverFrame(a, caption, HTCAPTION); }},
         {"move over the client",
-         {{Step::Move, 150, 200}},
+         {{InputStep::Move, 150, 200}},
          [&](HWND a, HWND) {
              return std::vector<Msg>{
                  {a, WM_NCHITTEST, 0, Pt(150, 200)},
@@ -66,43 +56,37 @@ TEST_F(Input, MessageSequencesMatchTheRealSystem) {
              };
          }},
         {"press and release on the caption of an inactive window",
-         {{Step::Move, 200, 110}, {Step::Down}, {Step::Up}},
+         {{InputStep::Move, 200, 110}, {InputStep::Down}, {InputStep::Up}},
          [&](HWND a, HWND b) {
-             return std::vector<Msg>{
-                 {a, WM_NCHITTEST, 0, caption},
-                 {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCAPTION, WM_MOUSEMOVE)},
-                 {a, WM_NCMOUSEMOVE, HTCAPTION, caption},
-                 {a, WM_NCHITTEST, 0, caption},
-                 {a, WM_MOUSEACTIVATE, W(a), MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN)},
-                 {b, WM_NCACTIVATE, FALSE, 0},
-                 {b, WM_ACTIVATE, WA_INACTIVE, L(a)},
-                 {a, WM_NCACTIVATE, TRUE, 0},
-                 {a, WM_ACTIVATE, WA_CLICKACTIVE, L(b)},
-                 {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN)},
-                 {a, WM_NCLBUTTONDOWN, HTCAPTION, caption},
-                 {a, WM_NCHITTEST, 0, caption},
-                 {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCAPTION, WM_LBUTTONUP)},
-                 {a, WM_NCLBUTTONUP, HTCAPTION, caption},
-             };
+             std::vector<Msg> out = Join(MoveOverFrame(a, caption, HTCAPTION),
+                                         ClickActivation(a, b, caption, HTCAPTION));
+             return Join(out, {
+                                  {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN)},
+                                  {a, WM_NCLBUTTONDOWN, HTCAPTION, caption},
+                                  {a, WM_NCHITTEST, 0, caption},
+                                  {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCAPTION, WM_LBUTTONUP)},
+                                  {a, WM_NCLBUTTONUP, HTCAPTION, caption},
+                              });
          }},
         {"press and release on the caption of the active window",
-         {{Step::Move, 700, 110}, {Step::Down}, {Step::Up}},
+         {{InputStep::Move, 700, 110}, {InputStep::Down}, {InputStep::Up}},
          [&](HWND, HWND b) {
              const LPARAM p = Pt(700, 110);
-             return std::vector<Msg>{
-                 {b, WM_NCHITTEST, 0, p},
-                 {b, WM_SETCURSOR, W(b), MAKELPARAM(HTCAPTION, WM_MOUSEMOVE)},
-                 {b, WM_NCMOUSEMOVE, HTCAPTION, p},
-                 {b, WM_NCHITTEST, 0, p},
-                 {b, WM_SETCURSOR, W(b), MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN)},
-                 {b, WM_NCLBUTTONDOWN, HTCAPTION, p},
-                 {b, WM_NCHITTEST, 0, p},
-                 {b, WM_SETCURSOR, W(b), MAKELPARAM(HTCAPTION, WM_LBUTTONUP)},
-                 {b, WM_NCLBUTTONUP, HTCAPTION, p},
-             };
+             return Join(MoveOverFrame(b, p, HTCAPTION),
+                         {
+                             {b, WM_NCHITTEST, 0, p},
+                             {b, WM_SETCURSOR, W(b), MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN)},
+                             {b, WM_NCLBUTTONDOWN, HTCAPTION, p},
+                             {b, WM_NCHITTEST, 0, p},
+                             {b, WM_SETCURSOR, W(b), MAKELPARAM(HTCAPTION, WM_LBUTTONUP)},
+                             {b, WM_NCLBUTTONUP, HTCAPTION, p},
+                         });
          }},
         {"press in the client of the active window carries MK_LBUTTON",
-         {{Step::Move, 650, 200}, {Step::Down}, {Step::Move, 660, 210}, {Step::Up}},
+         {{InputStep::Move, 650, 200},
+          {InputStep::Down},
+          {InputStep::Move, 660, 210},
+          {InputStep::Up}},
          [&](HWND, HWND b) {
              return std::vector<Msg>{
                  {b, WM_NCHITTEST, 0, Pt(650, 200)},
@@ -123,14 +107,7 @@ TEST_F(Input, MessageSequencesMatchTheRealSystem) {
     for (const SequenceCase& c : cases) {
         SCOPED_TRACE(c.Name);
         SetUp(); // a fresh pair of windows for every case
-        for (const Step& s : c.Steps) {
-            if (s.Type == Step::Move)
-                sim::MouseMove(s.X, s.Y);
-            else if (s.Type == Step::Down)
-                sim::MouseDown();
-            else
-                sim::MouseUp();
-        }
+        Play(c.Steps);
         EXPECT_TRUE(sim::PumpMessages());
         EXPECT_EQ(Seen(), c.Expected(A, B));
         TearDown();

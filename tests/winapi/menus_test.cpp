@@ -3,6 +3,7 @@
 #include "popups_fixture.h"
 
 #include "winapi/commctrl.h"
+#include "winapi/dib.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +26,8 @@ HMENU MakeFileMenu() {
 
 // A 16 × 16 premultiplied image: an opaque blue disc on transparent ground.
 HBITMAP MakeDiscImage() {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 16;
-    info.bmiHeader.biHeight = -16;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    auto* pixels = static_cast<std::uint32_t*>(bits);
+    std::uint32_t* pixels = nullptr;
+    HBITMAP bitmap = winapi::CreateDib32(16, 16, &pixels);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             const int dx = 2 * x - 15, dy = 2 * y - 15;

@@ -1,30 +1,25 @@
 #pragma once
-// A desktop for popup tests: one active captioned owner window that logs its commands, the
-// event lines, and an input provider that plays a list of steps, one per idle turn, the way
-// the script runner feeds a modal loop.
+// A desktop for popup tests, driven as the script runner drives a program (see
+// ScriptedDesktop), with one active captioned owner window that logs its commands.
 
 #include "image_compare.h"
+#include "scripted_desktop.h"
 #include "winapi/desktop.h"
 #include "winapi/popups.h"
 #include "winapi/windows.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <functional>
-#include <string>
 #include <vector>
 
 namespace kivo::test {
 
-class PopupDesktop : public ::testing::Test {
+class PopupDesktop : public ScriptedDesktop {
 protected:
     static inline const WCHAR* OwnerClass = u"KivoTestPopupOwner";
 
     void SetUp() override {
-        sim::ResetSettings();
-        sim::ResetDesktop();
-        sim::SetMessageBoxMode(sim::MessageBoxMode::ConfirmAtOnce);
+        ScriptedDesktop::SetUp();
         Commands().clear();
         WNDCLASSW wc{};
         wc.lpfnWndProc = &PopupDesktop::OwnerProc;
@@ -36,29 +31,13 @@ protected:
         ASSERT_NE(Owner, nullptr);
         SetForegroundWindow(Owner);
         sim::PumpMessages();
-        sim::SetEventSink([this](const std::string& ALine) { Events.push_back(ALine); });
-        sim::SetInputProvider([this] {
-            if (FSteps.empty())
-                return false;
-            auto step = std::move(FSteps.front());
-            FSteps.pop_front();
-            step();
-            return true;
-        });
         FStartObjects = sim::LiveGdiObjects();
     }
 
     void TearDown() override {
-        sim::SetInputProvider({});
-        sim::SetEventSink({});
-        sim::SetMessageBoxMode(sim::MessageBoxMode::ConfirmAtOnce);
-        sim::ResetDesktop();
+        ScriptedDesktop::TearDown();
         EXPECT_EQ(sim::LiveGdiObjects(), FStartObjects);
     }
-
-    // Adds steps the provider plays, one each time the loop has nothing to do.
-    void Then(std::function<void()> AStep) { FSteps.push_back(std::move(AStep)); }
-    bool StepsLeft() const { return !FSteps.empty(); }
 
     // The topmost visible window: the open popup.
     static HWND TopWindow() {
@@ -115,10 +94,8 @@ protected:
     }
 
     HWND Owner = nullptr;
-    std::vector<std::string> Events;
 
 private:
-    std::deque<std::function<void()>> FSteps;
     std::size_t FStartObjects = 0;
 };
 

@@ -11,29 +11,29 @@ namespace {
 
 using Kind = ScriptCommand::Kind;
 
-struct CommandSpec {
+struct CommandSyntax {
     const char* Name;
     Kind Type;
     enum class Args { None, Point, Milliseconds, Text, Name } Takes;
 };
 
-constexpr CommandSpec Commands[] = {
-    {"move", Kind::Move, CommandSpec::Args::Point},
-    {"wmove", Kind::WMove, CommandSpec::Args::Point},
-    {"press", Kind::Press, CommandSpec::Args::None},
-    {"release", Kind::Release, CommandSpec::Args::None},
-    {"click", Kind::Click, CommandSpec::Args::Point},
-    {"wclick", Kind::WClick, CommandSpec::Args::Point},
-    {"dblclick", Kind::DblClick, CommandSpec::Args::None},
-    {"wait", Kind::Wait, CommandSpec::Args::Milliseconds},
-    {"activate", Kind::Activate, CommandSpec::Args::None},
-    {"deactivate", Kind::Deactivate, CommandSpec::Args::None},
-    {"maximize", Kind::Maximize, CommandSpec::Args::None},
-    {"restore", Kind::Restore, CommandSpec::Args::None},
-    {"choose", Kind::Choose, CommandSpec::Args::Text},
-    {"dismiss", Kind::Dismiss, CommandSpec::Args::None},
-    {"snap", Kind::Snap, CommandSpec::Args::Name},
-    {"close", Kind::Close, CommandSpec::Args::None},
+constexpr CommandSyntax Commands[] = {
+    {"move", Kind::Move, CommandSyntax::Args::Point},
+    {"wmove", Kind::WMove, CommandSyntax::Args::Point},
+    {"press", Kind::Press, CommandSyntax::Args::None},
+    {"release", Kind::Release, CommandSyntax::Args::None},
+    {"click", Kind::Click, CommandSyntax::Args::Point},
+    {"wclick", Kind::WClick, CommandSyntax::Args::Point},
+    {"dblclick", Kind::DblClick, CommandSyntax::Args::None},
+    {"wait", Kind::Wait, CommandSyntax::Args::Milliseconds},
+    {"activate", Kind::Activate, CommandSyntax::Args::None},
+    {"deactivate", Kind::Deactivate, CommandSyntax::Args::None},
+    {"maximize", Kind::Maximize, CommandSyntax::Args::None},
+    {"restore", Kind::Restore, CommandSyntax::Args::None},
+    {"choose", Kind::Choose, CommandSyntax::Args::Text},
+    {"dismiss", Kind::Dismiss, CommandSyntax::Args::None},
+    {"snap", Kind::Snap, CommandSyntax::Args::Name},
+    {"close", Kind::Close, CommandSyntax::Args::None},
 };
 
 bool IsBlank(char c) {
@@ -109,40 +109,40 @@ bool ParseScript(const std::string& AText, std::vector<ScriptCommand>& ACommands
         const std::string name = line.substr(0, nameEnd);
         const std::string rest =
             nameEnd == std::string::npos ? std::string() : Trim(line.substr(nameEnd));
-        const CommandSpec* spec = nullptr;
-        for (const CommandSpec& candidate : Commands)
+        const CommandSyntax* syntax = nullptr;
+        for (const CommandSyntax& candidate : Commands)
             if (name == candidate.Name)
-                spec = &candidate;
-        if (!spec)
+                syntax = &candidate;
+        if (!syntax)
             return fail("unknown command '" + name + "'");
 
         ScriptCommand command;
-        command.Type = spec->Type;
+        command.Type = syntax->Type;
         command.Line = lineNumber;
         const std::vector<std::string> args = Tokens(rest);
-        switch (spec->Takes) {
-        case CommandSpec::Args::None:
+        switch (syntax->Takes) {
+        case CommandSyntax::Args::None:
             if (!args.empty())
                 return fail("'" + name + "' takes no arguments");
             break;
-        case CommandSpec::Args::Point:
+        case CommandSyntax::Args::Point:
             // Points travel as signed 16-bit halves of lParam.
             if (args.size() != 2 || !ParseNumber<int>(args[0], -32768, 32767, command.X) ||
                 !ParseNumber<int>(args[1], -32768, 32767, command.Y))
                 return fail("'" + name + "' needs two whole numbers X Y");
             break;
-        case CommandSpec::Args::Milliseconds:
+        case CommandSyntax::Args::Milliseconds:
             if (args.size() != 1 ||
                 !ParseNumber<unsigned>(args[0], 0u, std::numeric_limits<int>::max(),
                                        command.Milliseconds))
                 return fail("'wait' needs a number of milliseconds");
             break;
-        case CommandSpec::Args::Text:
+        case CommandSyntax::Args::Text:
             if (rest.empty())
                 return fail("'choose' needs an item caption");
             command.Text = rest;
             break;
-        case CommandSpec::Args::Name:
+        case CommandSyntax::Args::Name:
             if (args.size() != 1 || !SafeName(args[0]))
                 return fail("'snap' needs one picture name without path separators");
             command.Text = args[0];

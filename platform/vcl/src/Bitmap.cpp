@@ -173,18 +173,11 @@ std::unique_ptr<TBitmap::Storage> TBitmap::Allocate(int AWidth, int AHeight, boo
     storage->Palette = DefaultPalette(AFormat);
     if (AWidth <= 0 || AHeight <= 0)
         return storage;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = AWidth;
-    info.bmiHeader.biHeight = ATopDown ? -AHeight : AHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    storage->Dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::uint32_t* bits = nullptr;
+    storage->Dib = winapi::CreateDib32(AWidth, AHeight, &bits, !ATopDown);
     if (!storage->Dib)
         throw EInvalidGraphic("Out of system resources");
-    storage->DibBits = static_cast<std::uint8_t*>(bits);
+    storage->DibBits = reinterpret_cast<std::uint8_t*>(bits);
     if (AFormat != pfDevice && AFormat != pf32bit)
         storage->Rows.assign(
             static_cast<std::size_t>(RowBytesOf(AWidth, BitsPerPixel(AFormat))) * AHeight, 0);

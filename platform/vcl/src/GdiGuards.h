@@ -2,6 +2,7 @@
 // Small owners for the GDI objects the graphics classes make for one drawing call, so every
 // path out of the call, a raised one included, frees them.
 
+#include "winapi/dib.h"
 #include "winapi/windows.h"
 
 #include <cstdint>
@@ -46,26 +47,11 @@ private:
     HGDIOBJ FOld = nullptr;
 };
 
-// A 32-bit top-down DIB section owned for the length of a drawing call, with a DC on it.
-class WorkBitmap {
+// A 32-bit top-down DIB section owned for the length of a drawing call, with a DC on it. An
+// empty size leaves it invalid; a size the system refuses raises EInvalidGraphic.
+class WorkBitmap : public winapi::Dib32DC {
 public:
     WorkBitmap(int AWidth, int AHeight);
-    ~WorkBitmap();
-    WorkBitmap(const WorkBitmap&) = delete;
-    WorkBitmap& operator=(const WorkBitmap&) = delete;
-
-    bool Valid() const { return FDC != nullptr; }
-    HDC DC() const { return FDC; }
-    int Width() const { return FWidth; }
-    int Height() const { return FHeight; }
-    std::uint32_t* Row(int AY) { return FBits + static_cast<std::size_t>(AY) * FWidth; }
-
-private:
-    int FWidth, FHeight;
-    HBITMAP FBitmap = nullptr;
-    std::uint32_t* FBits = nullptr;
-    HDC FDC = nullptr;
-    HGDIOBJ FOld = nullptr;
 };
 
 // Narrows a DC's clip to ARegion (logical coordinates; the region is consumed) for the

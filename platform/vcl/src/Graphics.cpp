@@ -22,36 +22,9 @@ COLORREF ColorToRGB(TColor AColor) {
 
 namespace vcl::detail {
 
-WorkBitmap::WorkBitmap(int AWidth, int AHeight) : FWidth(AWidth), FHeight(AHeight) {
-    if (AWidth <= 0 || AHeight <= 0)
-        return;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = AWidth;
-    info.bmiHeader.biHeight = -AHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    FBitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!FBitmap)
+WorkBitmap::WorkBitmap(int AWidth, int AHeight) : Dib32DC(AWidth, AHeight) {
+    if (AWidth > 0 && AHeight > 0 && !Valid())
         throw EInvalidGraphic("Out of system resources");
-    FBits = static_cast<std::uint32_t*>(bits);
-    FDC = CreateCompatibleDC(nullptr);
-    if (!FDC) {
-        DeleteObject(FBitmap);
-        throw EInvalidGraphic("Out of system resources");
-    }
-    FOld = SelectObject(FDC, FBitmap);
-}
-
-WorkBitmap::~WorkBitmap() {
-    if (FDC) {
-        SelectObject(FDC, FOld);
-        DeleteDC(FDC);
-    }
-    if (FBitmap)
-        DeleteObject(FBitmap);
 }
 
 ClipGuard::ClipGuard(HDC ADC, HRGN ARegion) : FDC(ADC), FSaved(CreateRectRgn(0, 0, 0, 0)) {

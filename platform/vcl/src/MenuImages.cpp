@@ -2,6 +2,7 @@
 
 #include "vcl/ImgList.h"
 #include "vcl/Menus.h"
+#include "winapi/dib.h"
 
 #include <cstring>
 
@@ -18,19 +19,12 @@ HBITMAP MenuItemImage(TCustomImageList* AImages, int AIndex) {
     if (width <= 0 || height <= 0 || rgba.size() < std::size_t(width) * height * 4)
         return nullptr;
 
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height; // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::uint32_t* bits = nullptr;
+    HBITMAP bitmap = winapi::CreateDib32(width, height, &bits);
     if (bitmap == nullptr || bits == nullptr)
         return bitmap;
     // The menu blends the image with AlphaBlend, which takes premultiplied colour.
-    auto* out = static_cast<std::uint8_t*>(bits);
+    auto* out = reinterpret_cast<std::uint8_t*>(bits);
     for (std::size_t i = 0; i < std::size_t(width) * height; ++i) {
         const std::uint8_t* p = &rgba[i * 4];
         unsigned a = p[3];

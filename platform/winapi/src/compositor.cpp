@@ -11,6 +11,8 @@
 //                                    then the three caption buttons (hot under the cursor,
 //                                    pushed while pressed)
 #include "frame.h"
+#include "gdi_internal.h"
+#include "rect_math.h"
 #include "winapi/desktop.h"
 #include "winapi/uxtheme.h"
 
@@ -47,21 +49,6 @@ std::uint32_t Blend(std::uint32_t ADst, Color ASrc, int AAlpha) {
     return Pack(mix(Red(ADst), ASrc.R), mix(Green(ADst), ASrc.G), mix(Blue(ADst), ASrc.B));
 }
 
-RECT Intersect(const RECT& A, const RECT& B) {
-    RECT r{std::max(A.left, B.left), std::max(A.top, B.top), std::min(A.right, B.right),
-           std::min(A.bottom, B.bottom)};
-    if (r.right <= r.left || r.bottom <= r.top)
-        return {};
-    return r;
-}
-bool Empty(const RECT& R) {
-    return R.right <= R.left || R.bottom <= R.top;
-}
-RECT Offset(RECT R, int ADx, int ADy) {
-    OffsetRect(&R, ADx, ADy);
-    return R;
-}
-
 // ---- Desktop background ---------------------------------------------------------------------
 
 // A calm diagonal blue gradient, made once per screen size.
@@ -86,56 +73,36 @@ void DrawDesktop(Surface& AScreen) {
 
 // ---- Copies ---------------------------------------------------------------------------------
 
-// Copies AArea (window coordinates) of a window's pixels to the screen, alpha forced opaque.
-void CopyOpaque(Surface& AScreen, const Window& AWindow, const RECT& AArea) {
-    const RECT screenArea = Intersect(Offset(AArea, AWindow.Rect.left, AWindow.Rect.top),
-                                      RECT{0, 0, AScreen.Width(), AScreen.Height()});
-    if (Empty(screenArea))
-        return;
+// Composites AArea (window coordinates) of a window's pixels onto the screen with AOp. The
+// source is a view of the window's own bits in AFormat: x8r8g8b8 reads the alpha byte as
+// opaque, which is how GDI-drawn pixels (alpha 0) must reach the screen.
+void CompositeWindow(Surface& AScreen, const Window& AWindow, const RECT& AArea, pixman_op_t AOp,
+                     pixman_format_code_t AFormat) {
     const Surface& src = *AWindow.Pixels;
-    for (int y = screenArea.top; y < screenArea.bottom; ++y) {
-        const int sy = y - AWindow.Rect.top;
-        if (sy < 0 || sy >= src.Height())
-            continue;
-        const std::uint32_t* from = src.Row(sy);
-        std::uint32_t* to = AScreen.Row(y);
-        for (int x = screenArea.left; x < screenArea.right; ++x) {
-            const int sx = x - AWindow.Rect.left;
-            if (sx >= 0 && sx < src.Width())
-                to[x] = from[sx] | Opaque;
-        }
-    }
+    const RECT area = Intersect(AArea, RECT{0, 0, src.Width(), src.Height()});
+    if (Empty(area))
+        return;
+    // Row(0) is the picture's top row; in bottom-up memory that is the last row, walked upwards.
+    auto* top = const_cast<std::uint32_t*>(src.Row(0));
+    const PixmanImage view(pixman_image_create_bits(AFormat, src.Width(), src.Height(), top,
+                                                    src.BottomUp() ? -src.Stride() : src.Stride()));
+    if (!view)
+        return;
+    // pixman clips the destination to the screen image itself.
+    pixman_image_composite32(AOp, view.get(), nullptr, AScreen.Image(), area.left, area.top, 0, 0,
+                             AWindow.Rect.left + area.left, AWindow.Rect.top + area.top,
+                             area.right - area.left, area.bottom - area.top);
 }
 
-// Lays AArea (window coordinates) of a window's pixels over the screen as premultiplied colour
-// and alpha: black with alpha 0 leaves the screen as it is.
+// Copies AArea of a window's pixels to the screen, alpha forced opaque.
+void CopyOpaque(Surface& AScreen, const Window& AWindow, const RECT& AArea) {
+    CompositeWindow(AScreen, AWindow, AArea, PIXMAN_OP_SRC, PIXMAN_x8r8g8b8);
+}
+
+// Lays AArea of a window's pixels over the screen as premultiplied colour and alpha: black
+// with alpha 0 leaves the screen as it is.
 void LayPremultiplied(Surface& AScreen, const Window& AWindow, const RECT& AArea) {
-    const RECT screenArea = Intersect(Offset(AArea, AWindow.Rect.left, AWindow.Rect.top),
-                                      RECT{0, 0, AScreen.Width(), AScreen.Height()});
-    if (Empty(screenArea))
-        return;
-    const Surface& src = *AWindow.Pixels;
-    for (int y = screenArea.top; y < screenArea.bottom; ++y) {
-        const int sy = y - AWindow.Rect.top;
-        if (sy < 0 || sy >= src.Height())
-            continue;
-        const std::uint32_t* from = src.Row(sy);
-        std::uint32_t* to = AScreen.Row(y);
-        for (int x = screenArea.left; x < screenArea.right; ++x) {
-            const int sx = x - AWindow.Rect.left;
-            if (sx < 0 || sx >= src.Width())
-                continue;
-            const std::uint32_t s = from[sx];
-            if (s == 0)
-                continue;
-            const int keep = 255 - int(s >> 24);
-            const std::uint32_t d = to[x];
-            const auto over = [&](int sc, int dc) {
-                return std::min(255, sc + (dc * keep + 127) / 255);
-            };
-            to[x] = Pack(over(Red(s), Red(d)), over(Green(s), Green(d)), over(Blue(s), Blue(d)));
-        }
-    }
+    CompositeWindow(AScreen, AWindow, AArea, PIXMAN_OP_OVER, PIXMAN_a8r8g8b8);
 }
 
 void DrawShadow(Surface& AScreen, const RECT& AWindowRect) {

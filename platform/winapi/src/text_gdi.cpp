@@ -1,6 +1,7 @@
 // gdi32 and user32 text: fonts, measurement, TextOutW/ExtTextOutW and DrawTextW.
 
 #include "gdi_objects.h"
+#include "rect_math.h"
 #include "text_font.h"
 #include "text_render.h"
 
@@ -18,14 +19,6 @@ std::u16string_view TextView(LPCWSTR AText, int ACount) {
     if (ACount < 0)
         return std::u16string_view(AText);
     return std::u16string_view(AText, std::size_t(ACount));
-}
-
-RECT Shifted(RECT r, POINT by) {
-    r.left += by.x;
-    r.right += by.x;
-    r.top += by.y;
-    r.bottom += by.y;
-    return r;
 }
 
 } // namespace
@@ -91,7 +84,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWST
     const POINT origin = dc->Origin;
     const PixmanRegion dcClip = dc->EffectiveClip();
     if ((options & ETO_OPAQUE) && lprect)
-        FillGdi(surface, dcClip, Shifted(*lprect, origin), dc->BkColor);
+        FillGdi(surface, dcClip, Offset(*lprect, origin), dc->BkColor);
 
     const std::u16string_view text = TextView(lpString, int(c));
     ShapedText run = font->Shape(text);
@@ -107,7 +100,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWST
 
     PixmanRegion clip(dcClip);
     if ((options & ETO_CLIPPED) && lprect) {
-        PixmanRegion box(Shifted(*lprect, origin));
+        PixmanRegion box(Offset(*lprect, origin));
         pixman_region32_intersect(clip.get(), clip.get(), box.get());
     }
     const FontMetrics& m = font->Metrics();

@@ -1,5 +1,7 @@
 #include "text_render.h"
 
+#include "rect_math.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,38 +9,13 @@ namespace winapi::detail {
 
 namespace {
 
-bool RectEmpty(const RECT& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
 RECT Union(const RECT& a, const RECT& b) {
-    if (RectEmpty(a))
+    if (Empty(a))
         return b;
-    if (RectEmpty(b))
+    if (Empty(b))
         return a;
     return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                 std::max(a.bottom, b.bottom)};
-}
-
-RECT Intersect(const RECT& a, const RECT& b) {
-    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
-}
-
-RECT Inflate(RECT r, int by) {
-    r.left -= by;
-    r.top -= by;
-    r.right += by;
-    r.bottom += by;
-    return r;
-}
-
-RECT Offset(RECT r, POINT by) {
-    r.left += by.x;
-    r.right += by.x;
-    r.top += by.y;
-    r.bottom += by.y;
-    return r;
 }
 
 // The part of AClip that lies on the surface and under ABounds.
@@ -259,7 +236,7 @@ int DrawTextCore(DeviceContext& ADC, std::u16string_view AText, RECT& ARect, UIN
     }
     // Only what can reach the DC's pixels is rasterised, however long the text.
     bounds = Intersect(bounds, Inflate(dcClip.Extents(), APaint.GlowSize));
-    if (RectEmpty(bounds))
+    if (Empty(bounds))
         return result;
     CoverageMask mask;
     mask.Allocate(bounds);

@@ -2,6 +2,8 @@
 // geometry of the metrics profile, window longs, rectangles and text.
 #include "window_manager.h"
 
+#include "rect_math.h"
+
 #include <algorithm>
 
 namespace winapi::detail {
@@ -27,10 +29,6 @@ std::u16string ClassKey(LPCWSTR AName) {
 
 const sim::Metrics& CurrentMetrics() {
     return sim::GetSettings().Metrics;
-}
-
-RECT Offset(RECT ARect, int ADx, int ADy) {
-    return {ARect.left + ADx, ARect.top + ADy, ARect.right + ADx, ARect.bottom + ADy};
 }
 
 } // namespace
