@@ -296,6 +296,8 @@ void TKivoButton::SetCaption(const String& AValue) {
 
 // The hint shows only in the hint window; the bar has nothing to repaint.
 void TKivoButton::SetHint(const String& AValue) {
+    if (AValue == FHint)
+        return;
     FHint = AValue;
 }
 

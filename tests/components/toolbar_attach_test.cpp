@@ -6,6 +6,10 @@
 #include "vcl/Streaming.h"
 #include "winapi/sim.h"
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 using kivo::spine_test::SpineDesktop;
 using kivo::spine_test::TProbeToolbar;
 
@@ -210,6 +214,59 @@ TEST_F(ToolbarAttach, VisibleFalseDetachesWithARepaintOfTheSystemFrame) {
     EXPECT_EQ(Log.Count(WM_NCACTIVATE), 1);
     EXPECT_EQ(Log.Count(WM_NCPAINT), 1);
     EXPECT_EQ(toolbar->Refreshed, 1 + 1); // attach (True, False), detach (True, True)
+}
+
+// Each setter compares first and, on a change, refreshes the bar with its own pair of flags:
+// (AActivate, ACheckHandle). Attaching and detaching use (True, False) and (True, True).
+struct ToolbarSetterCase {
+    const char* Name;
+    std::function<void(TKivoToolbar*, TImageList*)> Apply;
+    std::vector<std::pair<bool, bool>> Expected; // empty: no refresh at all
+};
+
+TEST_F(ToolbarAttach, SettersCompareFirstAndRefreshWithTheirFlags) {
+    TForm* form = NewForm();
+    TProbeToolbar* toolbar = NewToolbar(form, {{30, 20}});
+    toolbar->ResetCounts();
+    toolbar->SetVisible(true);
+    EXPECT_EQ(toolbar->RefreshFlags, (std::vector<std::pair<bool, bool>>{{true, false}}));
+    auto* list = new TImageList(form);
+
+    const std::vector<std::pair<bool, bool>> both{{true, true}}, activate{{true, false}},
+        plain{{false, false}}, none;
+    const ToolbarSetterCase cases[] = {
+        {"AllowSystemMenu", [](TKivoToolbar* T, TImageList*) { T->SetAllowSystemMenu(false); },
+         none},
+        {"AutoOffsetBtns", [](TKivoToolbar* T, TImageList*) { T->SetAutoOffsetBtns(kaoAll); },
+         both},
+        {"OffsetX", [](TKivoToolbar* T, TImageList*) { T->SetOffsetX(4); }, activate},
+        {"OffsetY", [](TKivoToolbar* T, TImageList*) { T->SetOffsetY(2); }, activate},
+        {"MaxOffsetX", [](TKivoToolbar* T, TImageList*) { T->SetMaxOffsetX(6); }, activate},
+        {"MaxOffsetY", [](TKivoToolbar* T, TImageList*) { T->SetMaxOffsetY(1); }, activate},
+        {"ShowCaption", [](TKivoToolbar* T, TImageList*) { T->SetShowCaption(kscpBeforeButtons); },
+         plain},
+        {"CaptionAlignment",
+         [](TKivoToolbar* T, TImageList*) { T->SetCaptionAlignment(taLeftJustify); }, plain},
+        {"ButtonWidth", [](TKivoToolbar* T, TImageList*) { T->SetButtonWidth(18); }, plain},
+        {"ButtonHeight", [](TKivoToolbar* T, TImageList*) { T->SetButtonHeight(18); }, plain},
+        {"Images", [](TKivoToolbar* T, TImageList* L) { T->SetImages(L); }, both},
+        {"SmallHoverImages", [](TKivoToolbar* T, TImageList* L) { T->SetSmallHoverImages(L); },
+         both},
+        {"ShowHint", [](TKivoToolbar* T, TImageList*) { T->SetShowHint(true); }, none},
+    };
+    for (const ToolbarSetterCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        toolbar->ResetCounts();
+        c.Apply(toolbar, list);
+        EXPECT_EQ(toolbar->RefreshFlags, c.Expected);
+        toolbar->ResetCounts();
+        c.Apply(toolbar, list);
+        EXPECT_TRUE(toolbar->RefreshFlags.empty());
+    }
+
+    toolbar->ResetCounts();
+    toolbar->SetVisible(false);
+    EXPECT_EQ(toolbar->RefreshFlags, (std::vector<std::pair<bool, bool>>{{true, true}}));
 }
 
 TEST_F(ToolbarAttach, ClassicDesktopAttachesWithoutGlass) {

@@ -30,10 +30,13 @@ public:
     std::vector<TKivoButton*> Painted; // PaintCaptionBar calls with a button
     int PaintedWhole = 0;              // PaintCaptionBar calls with nil
     int Refreshed = 0;                 // RefreshCaptionBar calls
+    // (AActivate, ACheckHandle) of each RefreshCaptionBar call, in order.
+    std::vector<std::pair<bool, bool>> RefreshFlags;
     void ResetCounts() {
         Painted.clear();
         PaintedWhole = 0;
         Refreshed = 0;
+        RefreshFlags.clear();
     }
 
 protected:
@@ -46,6 +49,7 @@ protected:
     }
     void RefreshCaptionBar(bool AActivate, bool ACheckHandle) override {
         ++Refreshed;
+        RefreshFlags.emplace_back(AActivate, ACheckHandle);
         TKivoToolbar::RefreshCaptionBar(AActivate, ACheckHandle);
     }
 };
