@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -270,6 +271,36 @@ TEST(ActionTest, ExecuteThroughTheLinkSetsTheActionComponent) {
     auto* bare = new TAction(&owner);
     link.SetAction(bare);
     EXPECT_FALSE(link.Execute(&invoker)); // no handler: not handled
+}
+
+// A handler may free the client that owns the very link it was executed through, or the
+// action itself; Execute must not touch the freed link or action afterwards (the sanitizer
+// build catches a read of either).
+TEST(ActionTest, ExecuteSurvivesAHandlerThatFreesTheLinkOrTheAction) {
+    struct Freeing {
+        TActionLink* Link = nullptr;
+        TAction* Action = nullptr;
+        void FreeLink(TObject*) { delete std::exchange(Link, nullptr); }
+        void FreeAction(TObject*) { delete std::exchange(Action, nullptr); }
+    };
+    TComponent owner(nullptr);
+    TComponent invoker(nullptr);
+    Freeing f;
+
+    auto* action = new TAction(&owner);
+    action->SetOnExecute(TNotifyEvent(&f, &Freeing::FreeLink));
+    f.Link = new TActionLink(nullptr);
+    f.Link->SetAction(action);
+    EXPECT_TRUE(f.Link->Execute(&invoker));
+    EXPECT_EQ(f.Link, nullptr);
+
+    f.Action = new TAction(&owner);
+    f.Action->SetOnExecute(TNotifyEvent(&f, &Freeing::FreeAction));
+    TActionLink link(nullptr);
+    link.SetAction(f.Action);
+    EXPECT_TRUE(link.Execute(&invoker));
+    EXPECT_EQ(f.Action, nullptr);
+    EXPECT_EQ(link.Action(), nullptr);
 }
 
 TEST(ActionTest, AutoCheckFlipsCheckedOnEachExecute) {

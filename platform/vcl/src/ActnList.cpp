@@ -342,6 +342,8 @@ void TCustomActionList::Notification(TComponent* AComponent, TOperation AOperati
 // ---- Action links ----------------------------------------------------------------------------
 
 TBasicActionLink::~TBasicActionLink() {
+    if (FFreedDuringExecute != nullptr)
+        *FFreedDuringExecute = true;
     if (FAction != nullptr)
         FAction->UnRegisterChanges(this);
 }
@@ -360,17 +362,26 @@ bool TBasicActionLink::Execute(TComponent* AComponent) {
         return false;
     TBasicAction* action = FAction;
     action->SetActionComponent(AComponent);
-    // The handler may free the action: it is touched afterwards only while still linked.
+    // The handler may free the action (the link then forgets it) or the client with this
+    // very link: afterwards the action is touched only while this link is alive and still
+    // holds it.
+    bool freed = false;
+    FFreedDuringExecute = &freed;
+    const auto finish = [&] {
+        if (freed)
+            return;
+        FFreedDuringExecute = nullptr;
+        if (FAction == action)
+            action->SetActionComponent(nullptr);
+    };
     bool handled;
     try {
         handled = action->Execute();
     } catch (...) {
-        if (FAction == action)
-            action->SetActionComponent(nullptr);
+        finish();
         throw;
     }
-    if (FAction == action)
-        action->SetActionComponent(nullptr);
+    finish();
     return handled;
 }
 

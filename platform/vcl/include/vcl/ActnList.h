@@ -216,6 +216,7 @@ private:
     friend class TBasicAction;
     TBasicAction* FAction = nullptr;
     TNotifyEvent FOnChange;
+    bool* FFreedDuringExecute = nullptr; // set while Execute runs the action's handler
 };
 
 // The link of a client that can show a TCustomAction. Each check is true when the action is
