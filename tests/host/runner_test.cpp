@@ -90,7 +90,10 @@ protected:
         sim::ResetDesktop();
         gBodyRuns = 0;
         sim::SetEventSink([this](const std::string& ALine) { Lines.push_back(ALine); });
-        OutDir = OutputPath("host/run");
+        // Each test has its own folder: ctest runs the tests of this file side by side.
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        TestDir = std::string("host/") + info->name();
+        OutDir = OutputPath(TestDir + "/run");
     }
     void TearDown() override {
         sim::SetEventSink({});
@@ -100,7 +103,7 @@ protected:
 
     // Writes the script and runs the plain program on it, headless, pictures into OutDir.
     int Run(const std::string& AScript, std::vector<std::string> AExtra = {}) {
-        const std::string path = OutputPath("host/script.txt");
+        const std::string path = OutputPath(TestDir + "/script.txt");
         std::ofstream(path, std::ios::binary) << AScript;
         std::vector<std::string> args = {"plain", "--headless", "--script", path, "--out", OutDir};
         args.insert(args.end(), AExtra.begin(), AExtra.end());
@@ -117,6 +120,7 @@ protected:
     }
 
     std::vector<std::string> Lines;
+    std::string TestDir;
     std::string OutDir;
 };
 
