@@ -22,6 +22,16 @@ class ToolbarPaint : public PaintDesktop {
 public:
     // The window pixel at the centre of a button's picture area.
     std::uint32_t AtButton(TKivoButton* AButton) { return SurfaceAt(Centre(AButton)); }
+
+    // A 24 x 16 list with one teal image, assigned as the toolbar's Images.
+    void GiveTealImages() {
+        auto* images = new TImageList(Form);
+        images->SetWidth(24);
+        images->SetHeight(16);
+        auto strip = kivo::test::SolidBitmap(24, 16, clTeal);
+        images->Add(strip.get(), nullptr);
+        Toolbar->SetImages(images);
+    }
 };
 
 // ---- Which picture ----------------------------------------------------------------------------
@@ -73,23 +83,13 @@ TEST_F(ToolbarPaint, ThePictureForEachStateAndSize) {
          clRed},
         {"PictureBeatsImageIndex",
          [](ToolbarPaint& T, TKivoButton* B) {
-             auto* images = new TImageList(T.Form);
-             images->SetWidth(24);
-             images->SetHeight(16);
-             auto strip = kivo::test::SolidBitmap(24, 16, clTeal);
-             images->Add(strip.get(), nullptr);
-             T.Toolbar->SetImages(images);
+             T.GiveTealImages();
              B->SetImageIndex(0);
          },
          clRed},
         {"ImageIndexWithoutPicture",
          [](ToolbarPaint& T, TKivoButton* B) {
-             auto* images = new TImageList(T.Form);
-             images->SetWidth(24);
-             images->SetHeight(16);
-             auto strip = kivo::test::SolidBitmap(24, 16, clTeal);
-             images->Add(strip.get(), nullptr);
-             T.Toolbar->SetImages(images);
+             T.GiveTealImages();
              B->Picture()->SetGraphic(nullptr);
              B->SetImageIndex(0);
          },
