@@ -1,7 +1,7 @@
 // GDI fills and blits against the plain memory operations they stand for, and the alpha
 // blend of a caption-button-sized premultiplied image.
-#include "winapi/dib.h"
 #include "winapi/windows.h"
+#include "winutil/Dib32.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +14,7 @@ namespace {
 constexpr int Width = 1920, Height = 1080;
 
 void FillRectAndBitBlt(benchmark::State& state) {
-    winapi::Dib32DC source(Width, Height), dest(Width, Height);
+    winutil::Dib32DC source(Width, Height), dest(Width, Height);
     HBRUSH brush = CreateSolidBrush(RGB(12, 34, 56));
     const RECT all{0, 0, Width, Height};
     for (auto _ : state) {
@@ -42,7 +42,7 @@ void MemsetAndMemcpy(benchmark::State& state) {
 BENCHMARK(MemsetAndMemcpy)->Unit(benchmark::kMicrosecond);
 
 void AlphaBlendButton(benchmark::State& state) {
-    winapi::Dib32DC image(116, 21), dest(200, 40);
+    winutil::Dib32DC image(116, 21), dest(200, 40);
     for (int i = 0; i < 116 * 21; ++i) {
         const std::uint32_t a = std::uint32_t(i * 7) & 0xFF;
         image.Bits()[i] = (a << 24) | ((a / 2) << 16) | ((a / 3) << 8) | (a / 4);

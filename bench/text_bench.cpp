@@ -1,7 +1,7 @@
 // The caption text on every paint: themed, composited text with a glow, and plain DrawTextW.
-#include "winapi/dib.h"
 #include "winapi/sim.h"
 #include "winapi/windows.h"
+#include "winutil/Dib32.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +28,7 @@ public:
     }
 
 private:
-    winapi::Dib32DC FDib; // first: DC below is read from it
+    winutil::Dib32DC FDib; // first: DC below is read from it
 
 public:
     HDC DC = nullptr;

@@ -1,6 +1,8 @@
 #include "KivoToolbar.h"
 
 #include "vcl/Themes.h"
+#include "winutil/GdiGuards.h"
+#include "winutil/WindowsVersion.h"
 
 #include <exception>
 
@@ -13,27 +15,6 @@ namespace {
 // barshow-lists passes the full record; barshow and knobshow the one without
 // iPaddedBorderWidth, which older systems also accept.
 constexpr UINT kNonClientMetricsSize = KIVO_LISTS_FLAVOUR ? 504 : 500;
-
-bool IsWindowsVista() {
-    OSVERSIONINFOW info{};
-    info.dwOSVersionInfoSize = sizeof info;
-    return GetVersionExW(&info) && info.dwMajorVersion == 6 && info.dwMinorVersion == 0;
-}
-
-// Releases a font handle this unit created, on every path.
-class FontHandleGuard {
-public:
-    explicit FontHandleGuard(HFONT AFont) : FFont(AFont) {}
-    FontHandleGuard(const FontHandleGuard&) = delete;
-    FontHandleGuard& operator=(const FontHandleGuard&) = delete;
-    ~FontHandleGuard() {
-        if (FFont != nullptr)
-            DeleteObject(FFont);
-    }
-
-private:
-    HFONT FFont;
-};
 
 } // namespace
 
@@ -619,7 +600,7 @@ void TKivoToolbar::UpdateCaptionFont() {
     if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 0, &metrics, 0))
         font = CreateFontIndirectW(&metrics.lfCaptionFont);
     // TFont copies what a handle describes and leaves the handle to its maker.
-    FontHandleGuard guard(font);
+    const winutil::FontObject guard(font);
     if (font == nullptr)
         font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
     FCaptionFont->SetHandle(font);
@@ -676,7 +657,7 @@ void TKivoToolbar::SetVisible(bool AValue) {
             form->SetWindowProc(TWndMethod(this, &TKivoToolbar::NewFormWndProc));
         }
         UpdateCompositedDraw(true);
-        if (FCompositedDraw && IsWindowsVista() && FForm->HandleAllocated()) {
+        if (FCompositedDraw && winutil::IsWindowsVista() && FForm->HandleAllocated()) {
             // Vista repaints a glass frame's own painting only after a size change.
             const int height = FForm->Height();
             FForm->SetHeight(height + 1);

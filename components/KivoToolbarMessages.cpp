@@ -27,6 +27,8 @@
 
 #include "KivoToolbar.h"
 
+#include "winutil/GdiGuards.h"
+
 namespace {
 
 // A handler may delete buttons while the toolbar works with one; only a button still in the
@@ -49,22 +51,6 @@ TPoint WindowPoint(HWND AWindow, LPARAM APoint) {
 bool IsRegion(WPARAM AUpdate) {
     return AUpdate > 1;
 }
-
-// A region made for one message, deleted on every path.
-class RegionGuard {
-public:
-    explicit RegionGuard(HRGN ARegion) : FRegion(ARegion) {}
-    RegionGuard(const RegionGuard&) = delete;
-    RegionGuard& operator=(const RegionGuard&) = delete;
-    ~RegionGuard() {
-        if (FRegion != nullptr)
-            DeleteObject(FRegion);
-    }
-    HRGN Get() const { return FRegion; }
-
-private:
-    HRGN FRegion;
-};
 
 const WCHAR kEmptyText[] = u"";
 
@@ -181,11 +167,11 @@ void TKivoToolbar::NewFormWndProc(TMessage& Message) {
             return;
         }
         {
-            const RegionGuard clip(CreateRectRgnIndirect(&bar));
+            const winutil::RegionObject clip(CreateRectRgnIndirect(&bar));
             if (IsRegion(update)) {
                 CombineRgn(clip.Get(), updateRegion, clip.Get(), RGN_DIFF);
             } else {
-                const RegionGuard whole(CreateRectRgnIndirect(&window));
+                const winutil::RegionObject whole(CreateRectRgnIndirect(&window));
                 CombineRgn(clip.Get(), whole.Get(), clip.Get(), RGN_DIFF);
             }
             Message.WParam = reinterpret_cast<WPARAM>(clip.Get());

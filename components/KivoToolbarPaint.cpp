@@ -15,6 +15,8 @@
 #include "KivoUtils.h"
 
 #include "vcl/Themes.h"
+#include "winutil/GdiGuards.h"
+#include "winutil/WindowsVersion.h"
 
 #include <memory>
 
@@ -27,64 +29,22 @@ namespace {
 // DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER.
 constexpr UINT kCaptionFormat = DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER;
 
-bool IsWindowsVista() {
-    OSVERSIONINFOW info{};
-    info.dwOSVersionInfoSize = sizeof info;
-    return GetVersionExW(&info) && info.dwMajorVersion == 6 && info.dwMinorVersion == 0;
-}
-
-// The window's whole-window DC, released on every path out of the paint.
-class WindowDC {
-public:
-    explicit WindowDC(HWND AWindow) : FWindow(AWindow), FDC(GetWindowDC(AWindow)) {}
-    WindowDC(const WindowDC&) = delete;
-    WindowDC& operator=(const WindowDC&) = delete;
-    ~WindowDC() {
-        if (FDC != nullptr)
-            ReleaseDC(FWindow, FDC);
-    }
-    HDC Get() const { return FDC; }
-
-private:
-    HWND FWindow;
-    HDC FDC;
-};
-
-// The paint buffer: a screen-compatible bitmap selected into a memory DC, and a canvas on
-// it. Members are destroyed in reverse order: the canvas gives the DC its own font and brush
-// back, then the bitmap leaves the DC, the DC goes and the bitmap last.
+// The paint buffer: a screen-compatible bitmap in a memory DC, and a canvas on it. The canvas
+// goes first, giving the DC its own font and brush back, then the buffer.
 class PaintBuffer {
 public:
     // AScreenDC: the window's DC, which is compatible with the screen.
-    PaintBuffer(HDC AScreenDC, int AWidth, int AHeight) {
-        FBitmap = CreateCompatibleBitmap(AScreenDC, AWidth, AHeight);
-        FDC = CreateCompatibleDC(AScreenDC);
-        if (FDC != nullptr && FBitmap != nullptr)
-            FOldBitmap = SelectObject(FDC, FBitmap);
-        FCanvas = std::make_unique<TCanvas>();
-        FCanvas->SetHandle(FDC);
-    }
-    PaintBuffer(const PaintBuffer&) = delete;
-    PaintBuffer& operator=(const PaintBuffer&) = delete;
-    ~PaintBuffer() {
-        FCanvas.reset();
-        if (FDC != nullptr) {
-            if (FOldBitmap != nullptr)
-                SelectObject(FDC, FOldBitmap);
-            DeleteDC(FDC);
-        }
-        if (FBitmap != nullptr)
-            DeleteObject(FBitmap);
+    PaintBuffer(HDC AScreenDC, int AWidth, int AHeight)
+        : FBuffer(AScreenDC, AWidth, AHeight), FCanvas(std::make_unique<TCanvas>()) {
+        FCanvas->SetHandle(FBuffer.DC());
     }
 
-    bool Valid() const { return FDC != nullptr && FOldBitmap != nullptr; }
-    HDC DC() const { return FDC; }
+    bool Valid() const { return FBuffer.Valid(); }
+    HDC DC() const { return FBuffer.DC(); }
     TCanvas* Canvas() const { return FCanvas.get(); }
 
 private:
-    HBITMAP FBitmap = nullptr;
-    HDC FDC = nullptr;
-    HGDIOBJ FOldBitmap = nullptr;
+    winutil::BufferDC FBuffer;
     std::unique_ptr<TCanvas> FCanvas;
 };
 
@@ -136,7 +96,7 @@ void TKivoToolbar::PaintCaptionBar(TKivoButton* AButton, bool AMaximized) {
     UpdateButtonRects(AMaximized);
 
     const HWND window = form->Handle();
-    const WindowDC dc(window);
+    const winutil::WindowDC dc(window);
     if (dc.Get() == nullptr)
         return;
     RECT windowRect{};
@@ -298,7 +258,7 @@ void TKivoToolbar::DrawCaptionText(TCanvas* ACanvas, TRect ARect, bool AMaximize
 
     if (FCompositedDraw) {
         int glow = active ? 10 : 13;
-        if (IsWindowsVista()) {
+        if (winutil::IsWindowsVista()) {
             WINDOWPLACEMENT placement{};
             placement.length = sizeof placement;
             if (AMaximized ||

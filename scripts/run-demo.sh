@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds and runs the main demonstration.
+# Sets up a fresh machine, builds one demonstration program and runs it.
+#   scripts/run-demo.sh [PROGRAM] [OPTIONS...]
+# PROGRAM is barshow (the default), barshow-lists or knobshow; the options go to the program
+# (see the README). Only the program is built, not the tests or the benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+program=barshow
+if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
+    program=$1
+    shift
+fi
+if [ ! -f "demos/$program/CMakeLists.txt" ]; then
+    echo "run-demo.sh: no program '$program'; the programs are: $(ls demos | grep -v CMakeLists | tr '\n' ' ')" >&2
+    exit 2
+fi
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
-if [ -x build/demos/barshow/barshow ]; then
-    exec build/demos/barshow/barshow "$@"
-fi
-echo "No demonstration program exists yet; the platform layers and their tests are in place."
+cmake --build build -j"$(nproc)" --target "$program"
+exec "build/demos/$program/$program" "$@"

@@ -5,7 +5,7 @@
 // The form's window is 400 × 200 at (100, 100). Buttons carry solid, opaque pictures, so a
 // button's look is one colour that both builds of the components draw the same way.
 
-#include "../vcl/forms_fixture.h"
+#include "forms_fixture.h"
 
 #include "KivoToolbar.h"
 #include "image_compare.h"

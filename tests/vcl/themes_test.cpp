@@ -1,8 +1,8 @@
 #include "vcl/Themes.h"
 
 #include "image_compare.h"
-#include "winapi/dib.h"
 #include "winapi/sim.h"
+#include "winutil/Dib32.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ public:
     }
 
 private:
-    winapi::Dib32DC FDib;
+    winutil::Dib32DC FDib;
 };
 
 class ThemesTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 
 #include "winapi/sim.h"
 #include "winapi/windows.h"
+#include "winutil/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -254,14 +255,14 @@ TEST_F(GdiObjects, PaintLikeSequenceReturnsTheObjectCount) {
 
 TEST(SimSupport, Utf8AndUtf16ConvertBothWaysIncludingSurrogatesAndBadInput) {
     const std::u16string text = u"Kivo \u00e9\u20ac \U0001F600";
-    EXPECT_EQ(sim::ToUtf16(sim::ToUtf8(text)), text);
-    EXPECT_EQ(sim::ToUtf8(u"\u00e9"), "\xc3\xa9");
-    EXPECT_EQ(sim::ToUtf8(std::u16string(1, char16_t(0xD800))), "\xef\xbf\xbd"); // lone half
-    EXPECT_EQ(sim::ToUtf16("a\xff"
-                           "b"),
+    EXPECT_EQ(winutil::ToUtf16(winutil::ToUtf8(text)), text);
+    EXPECT_EQ(winutil::ToUtf8(u"\u00e9"), "\xc3\xa9");
+    EXPECT_EQ(winutil::ToUtf8(std::u16string(1, char16_t(0xD800))), "\xef\xbf\xbd"); // lone half
+    EXPECT_EQ(winutil::ToUtf16("a\xff"
+                               "b"),
               u"a\uFFFDb");
-    EXPECT_EQ(sim::ToUtf16("\xc0\xaf"), u"\uFFFD"); // overlong
-    EXPECT_EQ(sim::ToUtf16("\xe2\x82"), u"\uFFFD"); // truncated
+    EXPECT_EQ(winutil::ToUtf16("\xc0\xaf"), u"\uFFFD"); // overlong
+    EXPECT_EQ(winutil::ToUtf16("\xe2\x82"), u"\uFFFD"); // truncated
 }
 
 TEST(SimSupport, EventLinesGoToTheSinkWhenOneIsSet) {

@@ -1,8 +1,8 @@
 #pragma once
 // A memory DC drawing into a 32-bit DIB whose bits the test can read and write directly.
 
-#include "winapi/dib.h"
 #include "winapi/windows.h"
+#include "winutil/Dib32.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -23,7 +23,7 @@ public:
     int Height() const { return FDib.Height(); }
 
 private:
-    winapi::Dib32DC FDib; // first: the public handles below are read from it
+    winutil::Dib32DC FDib; // first: the public handles below are read from it
 
 public:
     HDC DC = nullptr;

@@ -5,7 +5,7 @@
 #include "input_sequences.h"
 
 // The raw input pump modal loops use is internal to the desktop.
-#include "../../platform/winapi/src/window_manager.h"
+#include "windows/window_manager.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "popups_fixture.h"
 
 #include "winapi/commctrl.h"
-#include "winapi/dib.h"
+#include "winutil/Dib32.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ HMENU MakeFileMenu() {
 // A 16 × 16 premultiplied image: an opaque blue disc on transparent ground.
 HBITMAP MakeDiscImage() {
     std::uint32_t* pixels = nullptr;
-    HBITMAP bitmap = winapi::CreateDib32(16, 16, &pixels);
+    HBITMAP bitmap = winutil::CreateDib32(16, 16, &pixels);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             const int dx = 2 * x - 15, dy = 2 * y - 15;

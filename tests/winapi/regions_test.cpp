@@ -5,7 +5,7 @@
 #include "winapi/windows.h"
 
 // The window manager's way to make a DC whose logical origin is not the surface's corner.
-#include "../../platform/winapi/src/gdi_objects.h"
+#include "gdi/gdi_objects.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 
 #include "winapi/sim.h"
 #include "winapi/windows.h"
+#include "winutil/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ TEST_F(ThemeTextTest, HandlesFollowTheSettingsAndTheClassName) {
         {true, true, u"", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(sim::ToUtf8(c.ClassList));
+        SCOPED_TRACE(winutil::ToUtf8(c.ClassList));
         sim::GetSettings().Themes = c.Themes;
         sim::GetSettings().Composition = c.Composition;
         EXPECT_EQ(IsThemeActive(), c.Themes ? TRUE : FALSE);

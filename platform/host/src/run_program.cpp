@@ -5,6 +5,9 @@
 #include "winapi/desktop.h"
 #include "winapi/popups.h"
 
+#include <stdlib.h> // mkdtemp
+
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -42,6 +45,26 @@ bool ReadFile(const std::string& APath, std::string& AText) {
     return !in.bad();
 }
 
+// A new, empty folder of this run's own for the tour's pictures: two runs, or two users, never
+// write into each other's pictures.
+bool MakeTourFolder(const std::string& AProgramName, std::string& AFolder) {
+    std::error_code error;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    if (error)
+        return false;
+    std::string pattern = (temp / (AProgramName + "-tour-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        return false;
+    AFolder = pattern;
+    return true;
+}
+
+std::string ProgramName(int AArgc, const char* const* AArgv) {
+    if (AArgc < 1 || AArgv[0] == nullptr || *AArgv[0] == 0)
+        return "program";
+    return std::filesystem::path(AArgv[0]).filename().string();
+}
+
 } // namespace
 
 const RunInfo& LastRun() {
@@ -54,9 +77,18 @@ int RunProgram(int AArgc, const char* const* AArgv, std::function<void()> ABody)
     return RunProgram(AArgc, AArgv, program);
 }
 
+int RunProgram(int AArgc, const char* const* AArgv, std::string_view ADefaultTour,
+               std::function<void()> ABody) {
+    Program program;
+    program.Body = std::move(ABody);
+    program.DefaultTour = ADefaultTour;
+    return RunProgram(AArgc, AArgv, program);
+}
+
 int RunProgram(int AArgc, const char* const* AArgv, const Program& AProgram) {
     gLastRun = RunInfo{};
-    const char* name = AArgc > 0 && AArgv[0] ? AArgv[0] : "program";
+    const std::string programName = ProgramName(AArgc, AArgv);
+    const char* name = programName.c_str();
     Options options;
     std::string error;
     if (!ParseOptions(AArgc, AArgv, options, error))
@@ -64,6 +96,13 @@ int RunProgram(int AArgc, const char* const* AArgv, const Program& AProgram) {
     ApplyOptions(options);
 
     const bool windowed = !options.Headless && detail::WindowHostAvailable();
+    const bool playsTour = !windowed && options.Script.empty() && !AProgram.DefaultTour.empty();
+    if (options.OutDir.empty() && playsTour) {
+        if (!MakeTourFolder(programName, options.OutDir))
+            return Fail(name, "cannot make a folder for the tour's pictures");
+    } else if (options.OutDir.empty()) {
+        options.OutDir = ".";
+    }
     std::string scriptText;
     std::string scriptName = "default tour";
     if (!options.Script.empty()) {
@@ -110,6 +149,9 @@ int RunProgram(int AArgc, const char* const* AArgv, const Program& AProgram) {
     gLastRun.CommandsRun = session.CommandsRun();
     if (session.Failed())
         return Fail(name, "script " + scriptName + ": " + session.Error());
+    if (playsTour)
+        std::cout << programName << ": the tour's pictures are in "
+                  << std::filesystem::absolute(options.OutDir).string() << std::endl;
     return 0;
 }
 

@@ -1,8 +1,10 @@
 // A run's script, main form and host event lines.
 #include "session.h"
 
+#include "vcl/Forms.h"
 #include "winapi/desktop.h"
 #include "winapi/popups.h"
+#include "winutil/Text.h"
 
 #include <filesystem>
 
@@ -48,6 +50,9 @@ Session::~Session() {
 HWND Session::FindMainForm() const {
     if (FProgram.MainForm)
         return FProgram.MainForm();
+    if (TCustomForm* form = Application != nullptr ? Application->MainForm() : nullptr;
+        form != nullptr && form->HandleAllocated())
+        return form->Handle();
     for (HWND wnd : sim::WindowsInZOrder())
         if (wnd != FOther && IsMainFormCandidate(wnd))
             return wnd;
@@ -176,7 +181,7 @@ bool Session::RunNextCommand() {
     case Kind::Choose:
         if (!sim::MenuOpen())
             return Fail(command, "no menu is open to choose '" + command.Text + "' from");
-        if (!sim::ChooseMenuItem(sim::ToUtf16(command.Text)))
+        if (!sim::ChooseMenuItem(winutil::ToUtf16(command.Text)))
             return Fail(command, "the open menu has no enabled item '" + command.Text + "'");
         break;
     case Kind::Dismiss:

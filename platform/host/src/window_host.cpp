@@ -7,13 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#if KIVO_HAVE_SDL2
 #include <SDL.h>
-#endif
 
 namespace host::detail {
-
-#if KIVO_HAVE_SDL2
 
 namespace {
 
@@ -224,26 +220,5 @@ bool WindowHost::Step() {
 int WindowHost::FramesPresented() const {
     return FImpl->Frames;
 }
-
-#else // without SDL2 every run is headless
-
-bool WindowHostAvailable() {
-    return false;
-}
-
-struct WindowHost::Impl {};
-WindowHost::WindowHost(Session&, bool) {}
-WindowHost::~WindowHost() = default;
-bool WindowHost::Open(const std::string&) {
-    return false;
-}
-bool WindowHost::Step() {
-    return false;
-}
-int WindowHost::FramesPresented() const {
-    return 0;
-}
-
-#endif
 
 } // namespace host::detail

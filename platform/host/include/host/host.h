@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -20,7 +21,7 @@ namespace host {
 struct Options {
     bool Headless = false;
     std::string Script; // empty: none
-    std::string OutDir = ".";
+    std::string OutDir; // empty: not given (the tour's own fresh folder, or the current one)
     bool Composition = true;
     bool Themes = true;
     DWORD VersionMajor = 6, VersionMinor = 1;
@@ -67,7 +68,8 @@ struct Program {
     // Runs the program: creates its windows and runs its message loop; returns when the
     // main form has closed (or input has ended).
     std::function<void()> Body;
-    // Optional: the main form. Otherwise the first visible captioned top-level window.
+    // Optional: the main form. Otherwise the application's main form, or else the first
+    // visible captioned top-level window.
     std::function<HWND()> MainForm;
     // Optional: the script a headless run without --script plays (empty: close at once).
     std::string DefaultTour;
@@ -76,8 +78,15 @@ struct Program {
 // Parses the options, sets up the desktop, runs the program under the chosen host and
 // returns the exit status: 0 on success, 2 for bad options or a bad script (with a message
 // on standard error).
+//
+// A headless run without --script plays the default tour. Its pictures go to --out or, when
+// none is given, to a new folder of the run's own under the temporary folder; the last line
+// on standard output names it ("barshow: the tour's pictures are in DIR").
 int RunProgram(int AArgc, const char* const* AArgv, const Program& AProgram);
 int RunProgram(int AArgc, const char* const* AArgv, std::function<void()> ABody);
+// The usual program body: its default tour and the five steps that create and run its forms.
+int RunProgram(int AArgc, const char* const* AArgv, std::string_view ADefaultTour,
+               std::function<void()> ABody);
 
 // What the last run did, for tests and diagnostics.
 struct RunInfo {

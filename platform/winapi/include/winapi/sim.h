@@ -35,7 +35,7 @@ struct Settings {
     std::array<COLORREF, 31> SysColors{};     // filled by ResetSettings
     std::u16string CaptionFontFace;           // empty: the default sans face
     LONG CaptionFontHeight = -12;
-    DWORD DoubleClickTime = 500;              // milliseconds
+    DWORD DoubleClickTime = 500; // milliseconds
 };
 
 Settings& GetSettings();
@@ -67,9 +67,5 @@ struct Pixels {
 };
 bool ReadDCPixels(HDC AHdc, Pixels& APixels);
 bool ReadBitmapPixels(HBITMAP ABitmap, Pixels& APixels);
-
-// UTF-8 <-> UTF-16 for event lines and file names.
-std::string ToUtf8(const std::u16string& AText);
-std::u16string ToUtf16(const std::string& AText);
 
 } // namespace sim

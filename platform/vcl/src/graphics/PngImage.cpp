@@ -1,0 +1,336 @@
+// TPngImage on libpng.
+//
+// libpng reports errors by longjmp. Jumping over C++ frames that own anything is undefined,
+// so every libpng call runs inside a small function whose frame holds only plain values;
+// the C++ objects (the png structs' owner, the buffers) live in the caller and are sized
+// there between the calls. The error handler copies the message and jumps back; the caller
+// turns the failure into EInvalidGraphic.
+#include "vcl/PngImage.h"
+
+#include "graphics/DrawingSupport.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+
+using namespace vcl::detail;
+
+namespace {
+
+// Handed to libpng as the error and io pointers; plain data only.
+struct PngContext {
+    const std::uint8_t* Data = nullptr;
+    std::size_t Size = 0;
+    std::size_t Position = 0;
+    std::vector<std::uint8_t>* Out = nullptr;
+    char Message[200] = {};
+};
+
+void OnError(png_structp APng, png_const_charp AMessage) {
+    auto* context = static_cast<PngContext*>(png_get_error_ptr(APng));
+    std::snprintf(context->Message, sizeof context->Message, "%s", AMessage ? AMessage : "");
+    png_longjmp(APng, 1);
+}
+
+// Warnings (a bad ancillary chunk's checksum, ...) concern data that is skipped anyway.
+void OnWarning(png_structp, png_const_charp) {}
+
+void OnRead(png_structp APng, png_bytep AData, png_size_t ALength) {
+    auto* context = static_cast<PngContext*>(png_get_io_ptr(APng));
+    if (ALength > context->Size - context->Position)
+        png_error(APng, "unexpected end of data");
+    std::memcpy(AData, context->Data + context->Position, ALength);
+    context->Position += ALength;
+}
+
+void OnWrite(png_structp APng, png_bytep AData, png_size_t ALength) {
+    auto* context = static_cast<PngContext*>(png_get_io_ptr(APng));
+    bool ok = true;
+    try {
+        context->Out->insert(context->Out->end(), AData, AData + ALength);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    if (!ok)
+        png_error(APng, "out of memory");
+}
+
+void OnFlush(png_structp) {}
+
+class ReadStruct {
+public:
+    explicit ReadStruct(PngContext& AContext) {
+        FPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, &AContext, OnError, OnWarning);
+        if (FPng)
+            FInfo = png_create_info_struct(FPng);
+        if (!FPng || !FInfo)
+            throw EInvalidGraphic("Out of memory decoding a PNG image");
+    }
+    ~ReadStruct() { png_destroy_read_struct(&FPng, FInfo ? &FInfo : nullptr, nullptr); }
+    ReadStruct(const ReadStruct&) = delete;
+    ReadStruct& operator=(const ReadStruct&) = delete;
+    png_structp Png() const { return FPng; }
+    png_infop Info() const { return FInfo; }
+
+private:
+    png_structp FPng = nullptr;
+    png_infop FInfo = nullptr;
+};
+
+class WriteStruct {
+public:
+    explicit WriteStruct(PngContext& AContext) {
+        FPng = png_create_write_struct(PNG_LIBPNG_VER_STRING, &AContext, OnError, OnWarning);
+        if (FPng)
+            FInfo = png_create_info_struct(FPng);
+        if (!FPng || !FInfo)
+            throw EInvalidGraphic("Out of memory encoding a PNG image");
+    }
+    ~WriteStruct() { png_destroy_write_struct(&FPng, FInfo ? &FInfo : nullptr); }
+    WriteStruct(const WriteStruct&) = delete;
+    WriteStruct& operator=(const WriteStruct&) = delete;
+    png_structp Png() const { return FPng; }
+    png_infop Info() const { return FInfo; }
+
+private:
+    png_structp FPng = nullptr;
+    png_infop FInfo = nullptr;
+};
+
+constexpr png_uint_32 MaxSide = 16384;
+constexpr std::uint64_t MaxPixels = std::uint64_t(1) << 26;
+
+// Reads the header and sets up the conversion to 8-bit RGBA. False after a libpng error.
+bool ReadHeader(png_structp APng, png_infop AInfo, png_uint_32* AWidth, png_uint_32* AHeight,
+                png_size_t* ARowBytes) {
+    if (setjmp(png_jmpbuf(APng)))
+        return false;
+    png_set_read_fn(APng, png_get_error_ptr(APng), OnRead);
+    png_set_user_limits(APng, MaxSide, MaxSide);
+    png_read_info(APng, AInfo);
+    const int colorType = png_get_color_type(APng, AInfo);
+    const int bitDepth = png_get_bit_depth(APng, AInfo);
+    if (colorType == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(APng);
+    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
+        png_set_expand_gray_1_2_4_to_8(APng);
+    if (png_get_valid(APng, AInfo, PNG_INFO_tRNS))
+        png_set_tRNS_to_alpha(APng);
+    if (bitDepth == 16)
+        png_set_scale_16(APng);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(APng);
+    png_set_add_alpha(APng, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(APng);
+    png_read_update_info(APng, AInfo);
+    *AWidth = png_get_image_width(APng, AInfo);
+    *AHeight = png_get_image_height(APng, AInfo);
+    *ARowBytes = png_get_rowbytes(APng, AInfo);
+    return true;
+}
+
+bool ReadRows(png_structp APng, png_infop AInfo, png_bytepp ARows) {
+    if (setjmp(png_jmpbuf(APng)))
+        return false;
+    png_read_image(APng, ARows);
+    png_read_end(APng, AInfo); // the rest of the stream too: a truncated file is broken
+    return true;
+}
+
+bool WriteImage(png_structp APng, png_infop AInfo, png_uint_32 AWidth, png_uint_32 AHeight,
+                png_bytepp ARows) {
+    if (setjmp(png_jmpbuf(APng)))
+        return false;
+    png_set_write_fn(APng, png_get_error_ptr(APng), OnWrite, OnFlush);
+    png_set_IHDR(APng, AInfo, AWidth, AHeight, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(APng, AInfo);
+    png_write_image(APng, ARows);
+    png_write_end(APng, AInfo);
+    return true;
+}
+
+[[noreturn]] void BadPng(const PngContext& AContext) {
+    throw EInvalidGraphic(std::string("PNG image is not valid: ") + AContext.Message);
+}
+
+} // namespace
+
+void DecodePng(const std::uint8_t* AData, std::size_t ASize, int& AWidth, int& AHeight,
+               std::vector<std::uint8_t>& ARgba) {
+    if (ASize < 8 || png_sig_cmp(AData, 0, 8) != 0)
+        throw EInvalidGraphic("PNG image is not valid: no PNG signature");
+    PngContext context;
+    context.Data = AData;
+    context.Size = ASize;
+    ReadStruct png(context);
+    png_uint_32 width = 0, height = 0;
+    png_size_t rowBytes = 0;
+    if (!ReadHeader(png.Png(), png.Info(), &width, &height, &rowBytes))
+        BadPng(context);
+    if (width == 0 || height == 0 || std::uint64_t(width) * height > MaxPixels ||
+        rowBytes != std::size_t(width) * 4)
+        throw EInvalidGraphic("PNG image is not valid: unsupported size");
+    std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4);
+    std::vector<png_bytep> rows(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = pixels.data() + std::size_t(y) * rowBytes;
+    if (!ReadRows(png.Png(), png.Info(), rows.data()))
+        BadPng(context);
+    AWidth = static_cast<int>(width);
+    AHeight = static_cast<int>(height);
+    ARgba = std::move(pixels);
+}
+
+std::vector<std::uint8_t> EncodePng(int AWidth, int AHeight, const std::uint8_t* ARgba) {
+    if (AWidth <= 0 || AHeight <= 0)
+        throw EInvalidGraphic("An empty PNG image cannot be saved");
+    std::vector<std::uint8_t> out;
+    PngContext context;
+    context.Out = &out;
+    WriteStruct png(context);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(AHeight));
+    for (int y = 0; y < AHeight; ++y)
+        rows[static_cast<std::size_t>(y)] =
+            const_cast<png_bytep>(ARgba + static_cast<std::size_t>(y) * AWidth * 4);
+    if (!WriteImage(png.Png(), png.Info(), static_cast<png_uint_32>(AWidth),
+                    static_cast<png_uint_32>(AHeight), rows.data()))
+        throw EInvalidGraphic(std::string("PNG image cannot be saved: ") + context.Message);
+    return out;
+}
+
+// ---- TPngImage -------------------------------------------------------------------------------
+
+void TPngImage::Changed() {
+    FSource.clear();
+    TGraphic::Changed();
+}
+
+void TPngImage::SetSize(int AWidth, int AHeight) {
+    AWidth = std::max(AWidth, 0);
+    AHeight = std::max(AHeight, 0);
+    if (AWidth == FWidth && AHeight == FHeight)
+        return;
+    FPixels.assign(static_cast<std::size_t>(AWidth) * AHeight * 4, 0);
+    FWidth = AWidth;
+    FHeight = AHeight;
+    Changed();
+}
+
+void TPngImage::SetPixels(int AWidth, int AHeight, std::vector<std::uint8_t> ARgba) {
+    if (AWidth < 0 || AHeight < 0 || ARgba.size() != static_cast<std::size_t>(AWidth) * AHeight * 4)
+        throw EInvalidGraphic("PNG pixels do not match the size");
+    FWidth = AWidth;
+    FHeight = AHeight;
+    FPixels = std::move(ARgba);
+    Changed();
+}
+
+std::uint32_t TPngImage::PixelRgba(int AX, int AY) const {
+    if (AX < 0 || AY < 0 || AX >= FWidth || AY >= FHeight)
+        throw EInvalidGraphic("Pixel outside the PNG image");
+    const std::uint8_t* p = FPixels.data() + (static_cast<std::size_t>(AY) * FWidth + AX) * 4;
+    return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+void TPngImage::LoadFromStream(TStream& AStream) {
+    std::vector<std::uint8_t> source = AStream.ReadRest();
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;
+    DecodePng(source.data(), source.size(), width, height, pixels);
+    FWidth = width;
+    FHeight = height;
+    FPixels = std::move(pixels);
+    Changed();
+    FSource = std::move(source);
+}
+
+void TPngImage::SaveToStream(TStream& AStream) {
+    if (Empty())
+        return;
+    if (FSource.empty())
+        FSource = EncodePng(FWidth, FHeight, FPixels.data());
+    AStream.WriteBuffer(FSource.data(), FSource.size());
+}
+
+void TPngImage::Draw(TCanvas* ACanvas, const TRect& ARect) {
+    const int w = ARect.Width(), h = ARect.Height();
+    if (Empty() || w <= 0 || h <= 0)
+        return;
+    WorkBitmap work(FWidth, FHeight);
+    for (int y = 0; y < FHeight; ++y) {
+        const std::uint8_t* p = FPixels.data() + static_cast<std::size_t>(y) * FWidth * 4;
+        std::uint32_t* row = work.Row(y);
+        for (int x = 0; x < FWidth; ++x, p += 4)
+            row[x] = Premultiply((std::uint32_t(p[3]) << 24) | (p[0] << 16) | (p[1] << 8) | p[2]);
+    }
+    AlphaBlend(ACanvas->Handle(), ARect.Left, ARect.Top, w, h, work.DC(), 0, 0, FWidth, FHeight,
+               PerPixelAlpha);
+}
+
+void TPngImage::Assign(TPersistent* ASource) {
+    if (auto* png = dynamic_cast<TPngImage*>(ASource)) {
+        if (png == this)
+            return;
+        FWidth = png->FWidth;
+        FHeight = png->FHeight;
+        FPixels = png->FPixels;
+        SetTransparent(png->Transparent());
+        Changed();
+        FSource = png->FSource;
+        return;
+    }
+    if (auto* bitmap = dynamic_cast<TBitmap*>(ASource)) {
+        // Read through a 32-bit copy, whatever the bitmap's depth.
+        TBitmap copy;
+        copy.Assign(bitmap);
+        copy.SetPixelFormat(pf32bit);
+        const TAlphaFormat alpha =
+            bitmap->PixelFormat() == pf32bit ? bitmap->AlphaFormat() : afIgnored;
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(copy.Width()) * copy.Height() *
+                                         4);
+        for (int y = 0; y < copy.Height(); ++y) {
+            const auto* row = static_cast<const std::uint32_t*>(copy.ScanLine(y));
+            std::uint8_t* out = pixels.data() + static_cast<std::size_t>(y) * copy.Width() * 4;
+            for (int x = 0; x < copy.Width(); ++x, out += 4) {
+                std::uint32_t p = row[x];
+                if (alpha == afPremultiplied)
+                    p = Unpremultiply(p);
+                else if (alpha == afIgnored)
+                    p |= 0xFF000000u;
+                out[0] = static_cast<std::uint8_t>(p >> 16);
+                out[1] = static_cast<std::uint8_t>(p >> 8);
+                out[2] = static_cast<std::uint8_t>(p);
+                out[3] = static_cast<std::uint8_t>(p >> 24);
+            }
+        }
+        FWidth = copy.Width();
+        FHeight = copy.Height();
+        FPixels = std::move(pixels);
+        Changed();
+        return;
+    }
+    TGraphic::Assign(ASource);
+}
+
+void TPngImage::AssignTo(TPersistent* ADest) {
+    auto* bitmap = dynamic_cast<TBitmap*>(ADest);
+    if (bitmap == nullptr) {
+        TGraphic::AssignTo(ADest);
+        return;
+    }
+    TBitmap result;
+    result.SetPixelFormat(pf32bit);
+    result.Canvas()->Brush()->SetStyle(bsClear);
+    result.SetSize(FWidth, FHeight);
+    for (int y = 0; y < FHeight; ++y) {
+        auto* row = static_cast<std::uint32_t*>(result.ScanLine(y));
+        const std::uint8_t* p = FPixels.data() + static_cast<std::size_t>(y) * FWidth * 4;
+        for (int x = 0; x < FWidth; ++x, p += 4)
+            row[x] = (std::uint32_t(p[3]) << 24) | (p[0] << 16) | (p[1] << 8) | p[2];
+    }
+    result.SetAlphaFormat(afDefined);
+    bitmap->Assign(&result);
+}

@@ -1,0 +1,191 @@
+// DefWindowProcW: the system's frame (painting, hit testing, activation look, caption text),
+// the non-client mouse defaults and the system commands. Whatever is the window manager's
+// own default is passed on to WindowManagerDefault.
+#include "frame/frame.h"
+
+namespace winapi::detail {
+
+namespace {
+
+LPCWSTR CursorFor(LRESULT AHit) {
+    switch (AHit) {
+    case HTLEFT:
+    case HTRIGHT:
+        return IDC_SIZEWE;
+    case HTTOP:
+    case HTBOTTOM:
+        return IDC_SIZENS;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT:
+        return IDC_SIZENWSE;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT:
+        return IDC_SIZENESW;
+    default:
+        return IDC_ARROW;
+    }
+}
+
+POINT PointOf(LPARAM ALParam) {
+    return {GET_X_LPARAM(ALParam), GET_Y_LPARAM(ALParam)};
+}
+
+// The system menu opens under the icon, as a press on the icon shows it.
+void ShowSystemMenu(HWND AHandle) {
+    WindowManager& wm = WindowManager::Instance();
+    const Window* window = wm.Get(AHandle);
+    if (!window)
+        return;
+    const FrameLayout layout = FrameLayoutOf(*window);
+    const int x = window->Rect.left + (layout.HasIcon ? layout.Icon.left : layout.Caption.left);
+    const int y = window->Rect.top + layout.Caption.bottom;
+    HMENU menu = GetSystemMenu(AHandle, FALSE);
+    if (!menu)
+        return;
+    const BOOL command =
+        TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD, x, y, 0,
+                       AHandle, nullptr);
+    if (command && wm.Find(AHandle))
+        wm.Deliver(AHandle, WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
+}
+
+LRESULT SysCommand(HWND AHandle, WPARAM AWParam, LPARAM ALParam) {
+    WindowManager& wm = WindowManager::Instance();
+    const Window* window = wm.Get(AHandle);
+    if (!window)
+        return 0;
+    // The low four bits are the system's own (SC_MOVE + HTCAPTION for a caption drag).
+    switch (AWParam & 0xFFF0) {
+    case SC_MOVE:
+        // A drag starts from the press in lParam; a move chosen from the menu from the cursor.
+        RunMoveLoop(AHandle, (AWParam & 0x000F) ? PointOf(ALParam) : wm.CursorPos());
+        break;
+    case SC_MAXIMIZE:
+        wm.ShowWindowCmd(AHandle, SW_MAXIMIZE);
+        break;
+    case SC_RESTORE:
+        wm.ShowWindowCmd(AHandle, SW_RESTORE);
+        break;
+    case SC_MINIMIZE:
+        wm.ShowWindowCmd(AHandle, SW_MINIMIZE);
+        break;
+    case SC_CLOSE:
+        wm.Deliver(AHandle, WM_CLOSE, 0, 0);
+        break;
+    case SC_MOUSEMENU:
+        ShowSystemMenu(AHandle);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+LRESULT NcLButtonDown(HWND AHandle, WPARAM AHit, LPARAM ALParam) {
+    WindowManager& wm = WindowManager::Instance();
+    const Window* window = wm.Get(AHandle);
+    if (!window)
+        return 0;
+    switch (AHit) {
+    case HTCAPTION:
+        // A maximised window stays where it is; the move loop itself refuses it.
+        wm.Deliver(AHandle, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, ALParam);
+        break;
+    case HTSYSMENU:
+        wm.Deliver(AHandle, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, ALParam);
+        break;
+    case HTMINBUTTON:
+    case HTMAXBUTTON:
+    case HTCLOSE:
+        TrackCaptionButton(AHandle, static_cast<LRESULT>(AHit));
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+LRESULT NcLButtonDblClk(HWND AHandle, WPARAM AHit, LPARAM ALParam) {
+    WindowManager& wm = WindowManager::Instance();
+    const Window* window = wm.Get(AHandle);
+    if (!window)
+        return 0;
+    if (AHit == HTCAPTION) {
+        const FrameLayout layout = FrameLayoutOf(*window);
+        if (!layout.MaxEnabled)
+            return 0;
+        const WPARAM command = window->Show == ShowState::Maximized ? SC_RESTORE : SC_MAXIMIZE;
+        wm.Deliver(AHandle, WM_SYSCOMMAND, command, ALParam);
+    } else if (AHit == HTSYSMENU) {
+        wm.Deliver(AHandle, WM_SYSCOMMAND, SC_CLOSE, ALParam);
+    } else {
+        // Elsewhere a second press is a press, as the real system treats it.
+        return NcLButtonDown(AHandle, AHit, ALParam);
+    }
+    return 0;
+}
+
+LRESULT SetCursorDefault(HWND AHandle, LPARAM ALParam) {
+    const Window* window = WindowManager::Instance().Get(AHandle);
+    const auto hit = static_cast<SHORT>(LOWORD(ALParam));
+    if (hit == HTCLIENT && window && window->Class && window->Class->Cursor) {
+        SetCursor(window->Class->Cursor);
+        return TRUE;
+    }
+    if (hit == HTERROR || hit == HTNOWHERE) {
+        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+        return FALSE;
+    }
+    SetCursor(LoadCursorW(nullptr, CursorFor(hit)));
+    return TRUE;
+}
+
+} // namespace
+
+} // namespace winapi::detail
+
+using namespace winapi::detail;
+
+LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    WindowManager& wm = WindowManager::Instance();
+    Window* window = wm.Get(hWnd);
+    if (!window)
+        return 0;
+    switch (Msg) {
+    case WM_NCCREATE:
+        InstallGlassButtonFilter();
+        return WindowManagerDefault(hWnd, Msg, wParam, lParam);
+    case WM_NCDESTROY:
+        ForgetFrameState(hWnd);
+        return WindowManagerDefault(hWnd, Msg, wParam, lParam);
+    case WM_NCHITTEST:
+        return FrameHitTest(*window, PointOf(lParam));
+    case WM_NCPAINT:
+        PaintFrame(hWnd, wParam);
+        return 0;
+    case WM_NCACTIVATE:
+        SetFrameActive(hWnd, wParam != 0);
+        // lParam -1 asks for the state change without a repaint.
+        if (lParam != -1)
+            PaintFrame(hWnd, 1);
+        return TRUE;
+    case WM_SETTEXT: {
+        const LRESULT stored = WindowManagerDefault(hWnd, Msg, wParam, lParam);
+        // The caption shows the new text at once, as the real system paints it here and not
+        // through WM_NCPAINT; on glass the compositor shows it.
+        if (stored)
+            PaintFrame(hWnd, 1);
+        return stored;
+    }
+    case WM_SETCURSOR:
+        return SetCursorDefault(hWnd, lParam);
+    case WM_NCLBUTTONDOWN:
+        return NcLButtonDown(hWnd, wParam, lParam);
+    case WM_NCLBUTTONDBLCLK:
+        return NcLButtonDblClk(hWnd, wParam, lParam);
+    case WM_SYSCOMMAND:
+        return SysCommand(hWnd, wParam, lParam);
+    default:
+        return WindowManagerDefault(hWnd, Msg, wParam, lParam);
+    }
+}

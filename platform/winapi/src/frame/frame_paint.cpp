@@ -1,0 +1,528 @@
+// The default WM_NCPAINT: the frame, icon, caption text and caption buttons of the default
+// profile in the classic and themed looks, and the cleared non-client area on glass.
+#include "frame/frame.h"
+#include "gdi/gdi_internal.h"
+#include "winapi/uxtheme.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+namespace winapi::detail {
+
+namespace {
+
+// Per window, beside the window record. The owner check keeps a reset desktop that hands out
+// a handle value again from inheriting an old window's state.
+struct FrameState {
+    std::weak_ptr<Window> Owner;
+    bool HasActive = false;
+    bool Active = false;
+    LRESULT Pushed = 0;
+};
+
+std::map<HWND, FrameState>& States() {
+    static std::map<HWND, FrameState> states;
+    return states;
+}
+
+const FrameState* FindState(HWND AHandle) {
+    auto it = States().find(AHandle);
+    if (it == States().end())
+        return nullptr;
+    auto owner = it->second.Owner.lock();
+    return owner && owner == WindowManager::Instance().Find(AHandle) ? &it->second : nullptr;
+}
+
+// The state of a live window, made fresh when missing or left by an older window.
+FrameState* StateFor(HWND AHandle) {
+    auto window = WindowManager::Instance().Find(AHandle);
+    if (!window)
+        return nullptr;
+    FrameState& state = States()[AHandle];
+    if (state.Owner.lock() != window)
+        state = FrameState{window};
+    return &state;
+}
+
+// A solid brush for the length of one fill.
+class SolidBrush {
+public:
+    explicit SolidBrush(COLORREF AColor) : FBrush(CreateSolidBrush(AColor)) {}
+    ~SolidBrush() { DeleteObject(FBrush); }
+    SolidBrush(const SolidBrush&) = delete;
+    SolidBrush& operator=(const SolidBrush&) = delete;
+    operator HBRUSH() const { return FBrush; }
+
+private:
+    HBRUSH FBrush;
+};
+
+void Fill(HDC ADC, int ALeft, int ATop, int ARight, int ABottom, COLORREF AColor) {
+    if (ARight <= ALeft || ABottom <= ATop)
+        return;
+    const RECT r{ALeft, ATop, ARight, ABottom};
+    SolidBrush brush(AColor);
+    FillRect(ADC, &r, brush);
+}
+
+// A 3-D edge one pixel wide along the inside of ARect.
+void Edge(HDC ADC, const RECT& ARect, COLORREF ATopLeft, COLORREF ABottomRight) {
+    Fill(ADC, ARect.left, ARect.top, ARect.right - 1, ARect.top + 1, ATopLeft);
+    Fill(ADC, ARect.left, ARect.top + 1, ARect.left + 1, ARect.bottom - 1, ATopLeft);
+    Fill(ADC, ARect.left, ARect.bottom - 1, ARect.right, ARect.bottom, ABottomRight);
+    Fill(ADC, ARect.right - 1, ARect.top, ARect.right, ARect.bottom - 1, ABottomRight);
+}
+
+// A window DC guard.
+class WindowDC {
+public:
+    explicit WindowDC(HWND AHandle) : FHandle(AHandle), FDC(GetWindowDC(AHandle)) {}
+    ~WindowDC() {
+        if (FDC)
+            ReleaseDC(FHandle, FDC);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    operator HDC() const { return FDC; }
+
+private:
+    HWND FHandle;
+    HDC FDC;
+};
+
+class FontGuard {
+public:
+    FontGuard(HDC ADC, HFONT AFont) : FDC(ADC), FFont(AFont), FOld(SelectObject(ADC, AFont)) {}
+    ~FontGuard() {
+        SelectObject(FDC, FOld);
+        DeleteObject(FFont);
+    }
+    FontGuard(const FontGuard&) = delete;
+    FontGuard& operator=(const FontGuard&) = delete;
+
+private:
+    HDC FDC;
+    HFONT FFont;
+    HGDIOBJ FOld;
+};
+
+class ThemeGuard {
+public:
+    explicit ThemeGuard(HWND AHandle) : FTheme(OpenThemeData(AHandle, u"Window")) {}
+    ~ThemeGuard() {
+        if (FTheme)
+            CloseThemeData(FTheme);
+    }
+    ThemeGuard(const ThemeGuard&) = delete;
+    ThemeGuard& operator=(const ThemeGuard&) = delete;
+    HTHEME get() const { return FTheme; }
+
+private:
+    HTHEME FTheme;
+};
+
+void PaintIcon(HDC ADC, const FrameLayout& ALayout) {
+    if (!ALayout.HasIcon)
+        return;
+    DeviceContext* dc = LookupDC(ADC);
+    if (!dc || !dc->Target)
+        return;
+    const POINT at = AppIconOrigin(ALayout);
+    DrawAppIcon(*dc->Target, dc->EffectiveClip(), at.x + dc->Origin.x, at.y + dc->Origin.y, true);
+}
+
+void PaintCaptionText(HDC ADC, const Window& AWindow, const FrameLayout& ALayout, bool ABold,
+                      COLORREF AColor) {
+    if (AWindow.Text.empty())
+        return;
+    RECT text = CaptionTextRect(ALayout);
+    if (text.right <= text.left)
+        return;
+    FontGuard font(ADC, CreateCaptionFont(ABold));
+    const int oldMode = SetBkMode(ADC, TRANSPARENT);
+    const COLORREF oldColor = SetTextColor(ADC, AColor);
+    DrawTextW(ADC, AWindow.Text.c_str(), static_cast<int>(AWindow.Text.size()), &text,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    SetTextColor(ADC, oldColor);
+    SetBkMode(ADC, oldMode);
+}
+
+// ---- Classic -------------------------------------------------------------------------------
+
+void PaintClassicButton(HDC ADC, const Window& AWindow, const FrameLayout& ALayout, LRESULT AHit,
+                        bool APushed) {
+    const RECT slot = CaptionButtonRect(ALayout, AHit);
+    if (slot.right <= slot.left)
+        return;
+    RECT face = CaptionButtonFace(slot);
+    Fill(ADC, face.left, face.top, face.right, face.bottom, GetSysColor(COLOR_BTNFACE));
+    if (APushed) {
+        Edge(ADC, face, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+        InflateRect(&face, -1, -1);
+        Edge(ADC, face, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_3DLIGHT));
+        OffsetRect(&face, 1, 1);
+    } else {
+        Edge(ADC, face, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+        InflateRect(&face, -1, -1);
+        Edge(ADC, face, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+    }
+    const int part = CaptionButtonPart(AWindow, AHit);
+    if (CaptionButtonEnabled(ALayout, AHit)) {
+        DrawCaptionGlyph(ADC, part, face, GetSysColor(COLOR_BTNTEXT));
+    } else {
+        RECT shadow = face;
+        OffsetRect(&shadow, 1, 1);
+        DrawCaptionGlyph(ADC, part, shadow, GetSysColor(COLOR_BTNHIGHLIGHT));
+        DrawCaptionGlyph(ADC, part, face, GetSysColor(COLOR_GRAYTEXT));
+    }
+}
+
+void PaintClassic(HDC ADC, const Window& AWindow, const FrameLayout& ALayout, bool AActive,
+                  LRESULT APushed) {
+    const SIZE size = AWindow.Size();
+    const FrameInsets& in = ALayout.Insets;
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    Fill(ADC, 0, 0, size.cx, in.Top, face);
+    Fill(ADC, 0, size.cy - in.Bottom, size.cx, size.cy, face);
+    Fill(ADC, 0, in.Top, in.Left, size.cy - in.Bottom, face);
+    Fill(ADC, size.cx - in.Right, in.Top, size.cx, size.cy - in.Bottom, face);
+    if (in.Left >= 2 && in.Top >= 2) {
+        RECT outer{0, 0, size.cx, size.cy};
+        Edge(ADC, outer, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+        InflateRect(&outer, -1, -1);
+        Edge(ADC, outer, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+    } else if (in.Left >= 1) {
+        RECT outer{0, 0, size.cx, size.cy};
+        Edge(ADC, outer, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_WINDOWFRAME));
+    }
+    if (!ALayout.HasCaption)
+        return;
+
+    // The band keeps one row of button face under it, as the classic caption always has.
+    const RECT& band = ALayout.Caption;
+    const COLORREF from = GetSysColor(AActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    const COLORREF to =
+        GetSysColor(AActive ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION);
+    TRIVERTEX v[2] = {
+        {band.left, band.top, COLOR16(GetRValue(from) << 8), COLOR16(GetGValue(from) << 8),
+         COLOR16(GetBValue(from) << 8), 0},
+        {band.right, band.bottom - 1, COLOR16(GetRValue(to) << 8), COLOR16(GetGValue(to) << 8),
+         COLOR16(GetBValue(to) << 8), 0},
+    };
+    GRADIENT_RECT mesh{0, 1};
+    GradientFill(ADC, v, 2, &mesh, 1, GRADIENT_FILL_RECT_H);
+
+    PaintIcon(ADC, ALayout);
+    PaintCaptionText(ADC, AWindow, ALayout, true,
+                     GetSysColor(AActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    for (LRESULT hit : {HTMINBUTTON, HTMAXBUTTON, HTCLOSE})
+        PaintClassicButton(ADC, AWindow, ALayout, hit, APushed == hit);
+}
+
+// ---- Themed --------------------------------------------------------------------------------
+
+void PaintThemed(HDC ADC, const Window& AWindow, const FrameLayout& ALayout, bool AActive,
+                 LRESULT APushed) {
+    ThemeGuard theme(AWindow.Handle);
+    if (!theme.get()) {
+        PaintClassic(ADC, AWindow, ALayout, AActive, APushed);
+        return;
+    }
+    const SIZE size = AWindow.Size();
+    const FrameInsets& in = ALayout.Insets;
+    const bool maximized = AWindow.Show == ShowState::Maximized;
+    const int frameState = AActive ? FS_ACTIVE : FS_INACTIVE;
+    const RECT top{0, 0, size.cx, in.Top};
+    const RECT left{0, in.Top, in.Left, size.cy - in.Bottom};
+    const RECT right{size.cx - in.Right, in.Top, size.cx, size.cy - in.Bottom};
+    const RECT bottom{0, size.cy - in.Bottom, size.cx, size.cy};
+    if (ALayout.HasCaption)
+        DrawThemeBackground(theme.get(), ADC, maximized ? WP_MAXCAPTION : WP_CAPTION,
+                            AActive ? CS_ACTIVE : CS_INACTIVE, &top, nullptr);
+    else
+        DrawThemeBackground(theme.get(), ADC, WP_FRAMEBOTTOM, frameState, &top, nullptr);
+    DrawThemeBackground(theme.get(), ADC, WP_FRAMELEFT, frameState, &left, nullptr);
+    DrawThemeBackground(theme.get(), ADC, WP_FRAMERIGHT, frameState, &right, nullptr);
+    DrawThemeBackground(theme.get(), ADC, WP_FRAMEBOTTOM, frameState, &bottom, nullptr);
+    if (!ALayout.HasCaption)
+        return;
+
+    PaintIcon(ADC, ALayout);
+    PaintCaptionText(ADC, AWindow, ALayout, false,
+                     GetSysColor(AActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    for (LRESULT hit : {HTMINBUTTON, HTMAXBUTTON, HTCLOSE}) {
+        const RECT slot = CaptionButtonRect(ALayout, hit);
+        if (slot.right <= slot.left)
+            continue;
+        int state = AActive ? CBS_NORMAL : CBS_INACTIVE;
+        if (!CaptionButtonEnabled(ALayout, hit))
+            state = CBS_DISABLED;
+        else if (APushed == hit)
+            state = CBS_PUSHED;
+        const RECT face = CaptionButtonFace(slot);
+        DrawThemeBackground(theme.get(), ADC, CaptionButtonPart(AWindow, hit), state, &face,
+                            nullptr);
+    }
+}
+
+// ---- Glass ---------------------------------------------------------------------------------
+
+// On glass the compositor draws the frame; the window's own non-client pixels start clear so
+// that only what the window paints there itself is laid over the glass.
+void ClearNonClient(HDC ADC, const Window& AWindow, const FrameLayout& ALayout) {
+    const SIZE size = AWindow.Size();
+    const FrameInsets& in = ALayout.Insets;
+    HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    const RECT parts[] = {{0, 0, size.cx, in.Top},
+                          {0, size.cy - in.Bottom, size.cx, size.cy},
+                          {0, in.Top, in.Left, size.cy - in.Bottom},
+                          {size.cx - in.Right, in.Top, size.cx, size.cy - in.Bottom}};
+    for (const RECT& r : parts)
+        if (r.right > r.left && r.bottom > r.top)
+            FillRect(ADC, &r, black);
+}
+
+} // namespace
+
+// ---- Frame state ---------------------------------------------------------------------------
+
+FrameLook FrameLookOf(const Window& AWindow) {
+    if (GlassFrame(AWindow))
+        return FrameLook::Composited;
+    return sim::GetSettings().Themes ? FrameLook::Themed : FrameLook::Classic;
+}
+
+bool FrameActive(const Window& AWindow) {
+    const FrameState* state = FindState(AWindow.Handle);
+    if (state && state->HasActive)
+        return state->Active;
+    return WindowManager::Instance().Active() == AWindow.Handle;
+}
+
+void SetFrameActive(HWND AHandle, bool AActive) {
+    if (FrameState* state = StateFor(AHandle)) {
+        state->HasActive = true;
+        state->Active = AActive;
+    }
+}
+
+LRESULT PushedCaptionButton(HWND AHandle) {
+    const FrameState* state = FindState(AHandle);
+    return state ? state->Pushed : 0;
+}
+
+void SetPushedCaptionButton(HWND AHandle, LRESULT AHit) {
+    if (FrameState* state = StateFor(AHandle))
+        state->Pushed = AHit;
+}
+
+void ForgetFrameState(HWND AHandle) {
+    States().erase(AHandle);
+}
+
+// ---- Geometry shared with the compositor ---------------------------------------------------
+
+RECT CaptionButtonRect(const FrameLayout& ALayout, LRESULT AHit) {
+    switch (AHit) {
+    case HTMINBUTTON:
+        return ALayout.HasMinMax ? ALayout.MinButton : RECT{};
+    case HTMAXBUTTON:
+        return ALayout.HasMinMax ? ALayout.MaxButton : RECT{};
+    case HTCLOSE:
+        return ALayout.HasClose ? ALayout.CloseButton : RECT{};
+    default:
+        return {};
+    }
+}
+
+bool CaptionButtonEnabled(const FrameLayout& ALayout, LRESULT AHit) {
+    switch (AHit) {
+    case HTMINBUTTON:
+        return ALayout.MinEnabled;
+    case HTMAXBUTTON:
+        return ALayout.MaxEnabled;
+    case HTCLOSE:
+        return ALayout.HasClose;
+    default:
+        return false;
+    }
+}
+
+WPARAM CaptionButtonCommand(const Window& AWindow, LRESULT AHit) {
+    switch (AHit) {
+    case HTMINBUTTON:
+        return SC_MINIMIZE;
+    case HTMAXBUTTON:
+        return AWindow.Show == ShowState::Maximized ? SC_RESTORE : SC_MAXIMIZE;
+    case HTCLOSE:
+        return SC_CLOSE;
+    default:
+        return 0;
+    }
+}
+
+int CaptionButtonPart(const Window& AWindow, LRESULT AHit) {
+    switch (AHit) {
+    case HTMINBUTTON:
+        return WP_MINBUTTON;
+    case HTMAXBUTTON:
+        return AWindow.Show == ShowState::Maximized ? WP_RESTOREBUTTON : WP_MAXBUTTON;
+    default:
+        return WP_CLOSEBUTTON;
+    }
+}
+
+RECT CaptionButtonFace(const RECT& ASlot) {
+    return {ASlot.left + 1, ASlot.top + 2, ASlot.right - 1, ASlot.bottom - 2};
+}
+
+POINT AppIconOrigin(const FrameLayout& ALayout) {
+    const sim::Metrics& m = sim::GetSettings().Metrics;
+    const RECT& icon = ALayout.Icon;
+    return {icon.left + (icon.right - icon.left - m.CxSmIcon) / 2,
+            icon.top + (icon.bottom - icon.top - m.CySmIcon) / 2};
+}
+
+HFONT CreateCaptionFont(bool ABold) {
+    NONCLIENTMETRICSW ncm{};
+    ncm.cbSize = sizeof(ncm);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0);
+    LOGFONTW font = ncm.lfCaptionFont;
+    font.lfWeight = ABold ? FW_BOLD : FW_NORMAL;
+    return CreateFontIndirectW(&font);
+}
+
+RECT CaptionTextRect(const FrameLayout& ALayout) {
+    RECT text = ALayout.Caption;
+    text.left = ALayout.HasIcon ? ALayout.Icon.right : ALayout.Caption.left + 4;
+    if (ALayout.HasMinMax)
+        text.right = ALayout.MinButton.left - 4;
+    else if (ALayout.HasClose)
+        text.right = ALayout.CloseButton.left - 4;
+    else
+        text.right -= 4;
+    return text;
+}
+
+// ---- The icon ------------------------------------------------------------------------------
+
+namespace {
+
+// A rounded blue square holding a white window outline; premultiplied 0xAARRGGBB.
+const std::array<std::uint32_t, 256>& IconPixels() {
+    static const std::array<std::uint32_t, 256> pixels = [] {
+        std::array<std::uint32_t, 256> p{};
+        constexpr int samples = 4;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                // Coverage of the rounded square (radius 3.5) by 4 × 4 samples.
+                int covered = 0;
+                for (int sy = 0; sy < samples; ++sy)
+                    for (int sx = 0; sx < samples; ++sx) {
+                        const double px = x + (sx + 0.5) / samples, py = y + (sy + 0.5) / samples;
+                        const double cx = std::clamp(px, 4.0, 12.0), cy = std::clamp(py, 4.0, 12.0);
+                        if ((px - cx) * (px - cx) + (py - cy) * (py - cy) <= 3.5 * 3.5)
+                            ++covered;
+                    }
+                const double a = covered / double(samples * samples);
+                const double t = y / 15.0;
+                double r = 96 - 64 * t, g = 168 - 78 * t, b = 236 - 66 * t;
+                const bool edge = x == 0 || y == 0 || x == 15 || y == 15;
+                if (edge) {
+                    r *= 0.6;
+                    g *= 0.6;
+                    b *= 0.6;
+                }
+                const bool frame = x >= 3 && x <= 12 && y >= 4 && y <= 12 &&
+                                   (y <= 5 || y == 12 || x == 3 || x == 12);
+                if (frame)
+                    r = g = b = 255;
+                else if (x >= 4 && x <= 11 && y >= 6 && y <= 11) {
+                    r = r * 0.7 + 255 * 0.3;
+                    g = g * 0.7 + 255 * 0.3;
+                    b = b * 0.7 + 255 * 0.3;
+                }
+                const auto c = [&](double v) { return std::uint32_t(std::lround(v * a)); };
+                p[y * 16 + x] =
+                    (std::uint32_t(std::lround(a * 255)) << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
+            }
+        }
+        return p;
+    }();
+    return pixels;
+}
+
+} // namespace
+
+void DrawAppIcon(Surface& ASurface, const PixmanRegion& AClip, int AX, int AY, bool AGdiAlpha) {
+    const auto& icon = IconPixels();
+    for (int y = 0; y < 16; ++y) {
+        const int sy = AY + y;
+        if (sy < 0 || sy >= ASurface.Height())
+            continue;
+        std::uint32_t* row = ASurface.Row(sy);
+        for (int x = 0; x < 16; ++x) {
+            const int sx = AX + x;
+            if (sx < 0 || sx >= ASurface.Width() ||
+                !pixman_region32_contains_point(const_cast<pixman_region32_t*>(AClip.get()), sx, sy,
+                                                nullptr))
+                continue;
+            const std::uint32_t src = icon[y * 16 + x];
+            const std::uint32_t a = src >> 24;
+            if (a == 0)
+                continue;
+            const std::uint32_t dst = row[sx];
+            std::uint32_t out = 0;
+            for (int shift = 0; shift <= 24; shift += 8) {
+                const std::uint32_t s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
+                const std::uint32_t v =
+                    std::min<std::uint32_t>(255, s + (d * (255 - a) + 127) / 255);
+                out |= v << shift;
+            }
+            row[sx] = AGdiAlpha ? (out & 0x00FFFFFFu) : out;
+        }
+    }
+}
+
+// ---- WM_NCPAINT ----------------------------------------------------------------------------
+
+void PaintFrame(HWND AHandle, WPARAM AUpdate) {
+    WindowManager& wm = WindowManager::Instance();
+    Window* window = wm.Get(AHandle);
+    if (!window || !window->Visible() || !window->Pixels)
+        return;
+    const FrameLayout layout = FrameLayoutOf(*window);
+    const FrameInsets& in = layout.Insets;
+    if (in.Left == 0 && in.Top == 0 && in.Right == 0 && in.Bottom == 0)
+        return;
+
+    WindowDC dc(AHandle);
+    if (!dc)
+        return;
+    // The update region arrives in screen coordinates; the window DC uses window coordinates.
+    if (AUpdate > 1) {
+        HRGN clip = CreateRectRgn(0, 0, 0, 0);
+        if (CombineRgn(clip, reinterpret_cast<HRGN>(AUpdate), nullptr, RGN_COPY) != ERROR) {
+            OffsetRgn(clip, -window->Rect.left, -window->Rect.top);
+            SelectClipRgn(dc, clip);
+        }
+        DeleteObject(clip);
+    }
+    const bool active = FrameActive(*window);
+    const LRESULT pushed = PushedCaptionButton(AHandle);
+    switch (FrameLookOf(*window)) {
+    case FrameLook::Classic:
+        PaintClassic(dc, *window, layout, active, pushed);
+        break;
+    case FrameLook::Themed:
+        PaintThemed(dc, *window, layout, active, pushed);
+        break;
+    case FrameLook::Composited:
+        ClearNonClient(dc, *window, layout);
+        break;
+    }
+}
+
+} // namespace winapi::detail

@@ -1,0 +1,117 @@
+// The frame's modal loops: moving a window by its caption and tracking a caption button.
+// Both read raw input through the window manager's pump, as the real system's loops take the
+// mouse for themselves: the window hears no mouse messages until the release.
+//
+// Caption button tracking:
+//   state      event                      next
+//   pushed     move off the button        released look (still tracking)
+//   released   move back over it          pushed
+//   any        left button up             done: the command when over the button
+//   any        Escape, or input ends      done, no command
+#include "frame/frame.h"
+
+namespace winapi::detail {
+
+namespace {
+
+bool Inside(const RECT& ARect, POINT APoint) {
+    return APoint.x >= ARect.left && APoint.x < ARect.right && APoint.y >= ARect.top &&
+           APoint.y < ARect.bottom;
+}
+
+void ReleaseButtonState(WindowManager& AWm) {
+    AWm.KeyState()[VK_LBUTTON] &= BYTE(~0x80);
+}
+
+void RepaintButton(HWND AHandle, const RECT& AScreenRect) {
+    HRGN region = CreateRectRgnIndirect(&AScreenRect);
+    PaintFrame(AHandle, reinterpret_cast<WPARAM>(region));
+    DeleteObject(region);
+}
+
+} // namespace
+
+void RunMoveLoop(HWND AHandle, POINT AStart) {
+    WindowManager& wm = WindowManager::Instance();
+    const Window* window = wm.Get(AHandle);
+    if (!window || window->Show != ShowState::Normal)
+        return;
+    wm.Deliver(AHandle, WM_ENTERSIZEMOVE, 0, 0);
+    window = wm.Get(AHandle);
+    if (!window)
+        return;
+    const RECT origin = window->Rect;
+    wm.SetCaptureTo(AHandle);
+    while (wm.Find(AHandle) && wm.WaitInput()) {
+        const std::optional<InputEvent> event = wm.TakeInput();
+        if (!event)
+            break;
+        if (event->Type == InputEvent::Kind::MouseMove) {
+            wm.SetPosition(AHandle, nullptr, origin.left + event->Point.x - AStart.x,
+                           origin.top + event->Point.y - AStart.y, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        } else if (event->Type == InputEvent::Kind::ButtonUp && event->Key == VK_LBUTTON) {
+            ReleaseButtonState(wm);
+            break;
+        } else if (event->Type == InputEvent::Kind::KeyDown && event->Key == VK_ESCAPE) {
+            wm.SetPosition(AHandle, nullptr, origin.left, origin.top, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            break;
+        }
+    }
+    if (wm.Capture() == AHandle)
+        wm.SetCaptureTo(nullptr);
+    if (wm.Find(AHandle))
+        wm.Deliver(AHandle, WM_EXITSIZEMOVE, 0, 0);
+}
+
+void TrackCaptionButton(HWND AHandle, LRESULT AHit) {
+    WindowManager& wm = WindowManager::Instance();
+    const Window* window = wm.Get(AHandle);
+    if (!window)
+        return;
+    const FrameLayout layout = FrameLayoutOf(*window);
+    if (!CaptionButtonEnabled(layout, AHit))
+        return;
+    RECT button = CaptionButtonRect(layout, AHit);
+    OffsetRect(&button, window->Rect.left, window->Rect.top);
+
+    SetPushedCaptionButton(AHandle, AHit);
+    RepaintButton(AHandle, button);
+    wm.SetCaptureTo(AHandle);
+    bool over = true, released = false;
+    POINT last = wm.CursorPos();
+    while (wm.Find(AHandle) && wm.WaitInput()) {
+        const std::optional<InputEvent> event = wm.TakeInput();
+        if (!event)
+            break;
+        if (event->Type == InputEvent::Kind::MouseMove) {
+            const bool now = Inside(button, event->Point);
+            if (now != over) {
+                over = now;
+                SetPushedCaptionButton(AHandle, over ? AHit : 0);
+                RepaintButton(AHandle, button);
+            }
+        } else if (event->Type == InputEvent::Kind::ButtonUp && event->Key == VK_LBUTTON) {
+            ReleaseButtonState(wm);
+            over = Inside(button, event->Point);
+            last = event->Point;
+            released = true;
+            break;
+        } else if (event->Type == InputEvent::Kind::KeyDown && event->Key == VK_ESCAPE) {
+            break;
+        }
+    }
+    if (wm.Capture() == AHandle)
+        wm.SetCaptureTo(nullptr);
+    window = wm.Get(AHandle);
+    if (!window)
+        return;
+    SetPushedCaptionButton(AHandle, 0);
+    RepaintButton(AHandle, button);
+    if (released && over)
+        wm.Deliver(AHandle, WM_SYSCOMMAND, CaptionButtonCommand(*window, AHit),
+                   MAKELPARAM(WORD(last.x), WORD(last.y)));
+}
+
+} // namespace winapi::detail

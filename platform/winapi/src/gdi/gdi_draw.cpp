@@ -1,0 +1,341 @@
+// Pixels, fills, blits, alpha blending and gradients on a DC's surface. Every drawing call
+// first turns its logical rectangle into surface coordinates, intersects it with the DC's
+// effective clip and then touches only the boxes of that region.
+#include "gdi/gdi_internal.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+using namespace winapi::detail;
+
+namespace {
+
+// Far enough outside any surface (sides are at most 32767) that clamping changes nothing
+// visible, near enough that pixman's 32-bit coordinates never overflow.
+constexpr long long Far = 1 << 20;
+
+LONG ClampCoordinate(long long AValue) {
+    return LONG(std::clamp(AValue, -Far, Far));
+}
+
+// A logical rectangle of ADC in surface coordinates, clamped; the caller has checked that it
+// is not inverted.
+RECT ToSurface(const DeviceContext& ADC, long long ALeft, long long ATop, long long ARight,
+               long long ABottom) {
+    return RECT{ClampCoordinate(ALeft + ADC.Origin.x), ClampCoordinate(ATop + ADC.Origin.y),
+                ClampCoordinate(ARight + ADC.Origin.x), ClampCoordinate(ABottom + ADC.Origin.y)};
+}
+
+bool IsEmpty(const RECT& ARect) {
+    return ARect.right <= ARect.left || ARect.bottom <= ARect.top;
+}
+
+// The part of a surface rectangle that ADC may draw to.
+PixmanRegion DrawableRegion(const DeviceContext& ADC, const RECT& ASurfaceRect) {
+    PixmanRegion region = ADC.EffectiveClip();
+    if (IsEmpty(ASurfaceRect))
+        return PixmanRegion();
+    PixmanRegion rect(ASurfaceRect);
+    pixman_region32_intersect(region.get(), region.get(), rect.get());
+    return region;
+}
+
+template <class F> void ForEachBox(const PixmanRegion& ARegion, F AFunction) {
+    int count = 0;
+    const pixman_box32_t* boxes = pixman_region32_rectangles(ARegion.get(), &count);
+    for (int i = 0; i < count; ++i)
+        AFunction(boxes[i]);
+}
+
+// Plain GDI output keeps the alpha byte 0: pixman packs the colour as it is given.
+pixman_color_t FillColor(COLORREF AColor) {
+    return pixman_color_t{std::uint16_t(GetRValue(AColor) * 257),
+                          std::uint16_t(GetGValue(AColor) * 257),
+                          std::uint16_t(GetBValue(AColor) * 257), 0};
+}
+
+void FillRegion(Surface& ATarget, const PixmanRegion& ARegion, COLORREF AColor) {
+    int count = 0;
+    pixman_box32_t* boxes =
+        pixman_region32_rectangles(const_cast<pixman_region32_t*>(ARegion.get()), &count);
+    if (count == 0)
+        return;
+    const pixman_color_t color = FillColor(AColor);
+    pixman_image_fill_boxes(PIXMAN_OP_SRC, ATarget.Image(), &color, count, boxes);
+}
+
+// A pixman image over a rectangle of a surface, sharing its pixels.
+PixmanImage SubImage(Surface& ASurface, const RECT& ARect) {
+    const int stride = ASurface.BottomUp() ? -ASurface.Stride() : ASurface.Stride();
+    return PixmanImage(pixman_image_create_bits(PIXMAN_a8r8g8b8, ARect.right - ARect.left,
+                                                ARect.bottom - ARect.top,
+                                                ASurface.Row(ARect.top) + ARect.left, stride));
+}
+
+std::optional<COLORREF> BrushColor(HBRUSH ABrush, bool& AHollow) {
+    AHollow = false;
+    if (auto* brush = Lookup<BrushObject>(ABrush, ObjectKind::Brush)) {
+        AHollow = brush->Hollow;
+        return brush->Color;
+    }
+    // Windows code passes a system colour index + 1 where a brush is expected.
+    const auto value = reinterpret_cast<std::uintptr_t>(ABrush);
+    if (value >= 1 && value <= 31)
+        return GetSysColor(int(value - 1));
+    return std::nullopt;
+}
+
+bool SurfacePoint(const DeviceContext& ADC, int AX, int AY, int& ASX, int& ASY) {
+    const long long sx = (long long)AX + ADC.Origin.x;
+    const long long sy = (long long)AY + ADC.Origin.y;
+    if (!ADC.Target || sx < 0 || sy < 0 || sx >= ADC.Target->Width() || sy >= ADC.Target->Height())
+        return false;
+    ASX = int(sx);
+    ASY = int(sy);
+    const PixmanRegion clip = ADC.EffectiveClip();
+    return pixman_region32_contains_point(const_cast<pixman_region32_t*>(clip.get()), ASX, ASY,
+                                          nullptr) != 0;
+}
+
+// Where a scaled blend lands, unclamped: the scale must come from the true size even where
+// the drawn part is cut by the surface.
+struct Placement {
+    long long Left, Top, Width, Height;
+};
+
+bool Overlaps(const RECT& A, const RECT& B) {
+    return A.left < B.right && B.left < A.right && A.top < B.bottom && B.top < A.bottom;
+}
+
+BYTE Lerp(std::uint32_t ASource, std::uint32_t ADest, int AShift, unsigned AAlpha) {
+    const unsigned s = (ASource >> AShift) & 0xFF;
+    const unsigned d = (ADest >> AShift) & 0xFF;
+    return BYTE((s * AAlpha + d * (255 - AAlpha) + 127) / 255);
+}
+
+// AlphaBlend without AC_SRC_ALPHA: every channel, alpha included, moves from the destination
+// towards the source by the constant alpha; the source's own alpha plays no part.
+void ConstantBlend(Surface& ADest, const PixmanRegion& ARegion, const Placement& ADestRect,
+                   const Surface& ASource, const RECT& ASourceRect, unsigned AAlpha) {
+    const long long dw = ADestRect.Width, dh = ADestRect.Height;
+    const long long sw = ASourceRect.right - ASourceRect.left;
+    const long long sh = ASourceRect.bottom - ASourceRect.top;
+    ForEachBox(ARegion, [&](const pixman_box32_t& box) {
+        for (int y = box.y1; y < box.y2; ++y) {
+            const int sy = ASourceRect.top + int((y - ADestRect.Top) * sh / dh);
+            const std::uint32_t* src = ASource.Row(sy);
+            std::uint32_t* dst = ADest.Row(y);
+            for (int x = box.x1; x < box.x2; ++x) {
+                const std::uint32_t s = src[ASourceRect.left + int((x - ADestRect.Left) * sw / dw)];
+                const std::uint32_t d = dst[x];
+                dst[x] = std::uint32_t(Lerp(s, d, 0, AAlpha)) |
+                         (std::uint32_t(Lerp(s, d, 8, AAlpha)) << 8) |
+                         (std::uint32_t(Lerp(s, d, 16, AAlpha)) << 16) |
+                         (std::uint32_t(Lerp(s, d, 24, AAlpha)) << 24);
+            }
+        }
+    });
+}
+
+// Premultiplied source over the destination, scaled by the constant alpha through a solid
+// mask; pixman's OVER rounds each product as msimg32's rule states it.
+void PremultipliedBlend(Surface& ADest, const PixmanRegion& ARegion, const Placement& ADestRect,
+                        Surface& ASource, const RECT& ASourceRect, unsigned AAlpha) {
+    PixmanImage source = SubImage(ASource, ASourceRect);
+    if (!source)
+        return;
+    const long long dw = ADestRect.Width, dh = ADestRect.Height;
+    const int sw = ASourceRect.right - ASourceRect.left, sh = ASourceRect.bottom - ASourceRect.top;
+    if (dw != sw || dh != sh) {
+        pixman_transform_t scale;
+        pixman_transform_init_scale(&scale, pixman_fixed_t(pixman_int_to_fixed(sw) / dw),
+                                    pixman_fixed_t(pixman_int_to_fixed(sh) / dh));
+        pixman_image_set_transform(source.get(), &scale);
+        pixman_image_set_filter(source.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        // Edge samples repeat the edge pixels instead of fading into nothing.
+        pixman_image_set_repeat(source.get(), PIXMAN_REPEAT_PAD);
+    }
+    PixmanImage mask;
+    if (AAlpha != 255) {
+        const pixman_color_t alpha{0, 0, 0, std::uint16_t(AAlpha * 257)};
+        mask = PixmanImage(pixman_image_create_solid_fill(&alpha));
+        if (!mask)
+            return;
+    }
+    ForEachBox(ARegion, [&](const pixman_box32_t& box) {
+        pixman_image_composite32(PIXMAN_OP_OVER, source.get(), mask.get(), ADest.Image(),
+                                 int(box.x1 - ADestRect.Left), int(box.y1 - ADestRect.Top), 0, 0,
+                                 box.x1, box.y1, box.x2 - box.x1, box.y2 - box.y1);
+    });
+}
+
+BYTE Channel16(COLOR16 AFrom, COLOR16 ATo, long long AStep, long long ASteps) {
+    const long long value = AFrom + (static_cast<long long>(ATo) - AFrom) * AStep / ASteps;
+    return BYTE(value >> 8);
+}
+
+std::uint32_t GradientPixel(const TRIVERTEX& AFrom, const TRIVERTEX& ATo, long long AStep,
+                            long long ASteps) {
+    return GdiPixel(RGB(Channel16(AFrom.Red, ATo.Red, AStep, ASteps),
+                        Channel16(AFrom.Green, ATo.Green, AStep, ASteps),
+                        Channel16(AFrom.Blue, ATo.Blue, AStep, ASteps)));
+}
+
+} // namespace
+
+COLORREF GetPixel(HDC hdc, int x, int y) {
+    DeviceContext* dc = LookupDC(hdc);
+    int sx = 0, sy = 0;
+    if (!dc || !SurfacePoint(*dc, x, y, sx, sy))
+        return CLR_INVALID;
+    return ColorOfPixel(dc->Target->Row(sy)[sx]);
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
+    DeviceContext* dc = LookupDC(hdc);
+    int sx = 0, sy = 0;
+    if (!dc || !SurfacePoint(*dc, x, y, sx, sy))
+        return CLR_INVALID;
+    dc->Target->Row(sy)[sx] = GdiPixel(color);
+    return color & 0x00FFFFFF;
+}
+
+int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+    DeviceContext* dc = LookupDC(hDC);
+    if (!dc || !dc->Target || !lprc || lprc->right < lprc->left || lprc->bottom < lprc->top)
+        return 0;
+    bool hollow = false;
+    const std::optional<COLORREF> color = BrushColor(hbr, hollow);
+    if (!color)
+        return 0;
+    if (hollow)
+        return 1;
+    const RECT rect = ToSurface(*dc, lprc->left, lprc->top, lprc->right, lprc->bottom);
+    FillRegion(*dc->Target, DrawableRegion(*dc, rect), *color);
+    return 1;
+}
+
+BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
+    DeviceContext* dst = LookupDC(hdc);
+    DeviceContext* src = LookupDC(hdcSrc);
+    if (!dst || !src || !dst->Target || !src->Target || rop != SRCCOPY || cx < 0 || cy < 0)
+        return FALSE;
+    const RECT destRect = ToSurface(*dst, x, y, (long long)x + cx, (long long)y + cy);
+    // Source pixel = destination pixel + delta, both in surface coordinates.
+    const long long deltaX = ((long long)x1 + src->Origin.x) - ((long long)x + dst->Origin.x);
+    const long long deltaY = ((long long)y1 + src->Origin.y) - ((long long)y + dst->Origin.y);
+    if (deltaX < -Far || deltaX > Far || deltaY < -Far || deltaY > Far)
+        return TRUE; // the source lies nowhere near the destination's pixels: nothing to copy
+    PixmanRegion region = DrawableRegion(*dst, destRect);
+    PixmanRegion source(src->Visible);
+    pixman_region32_translate(source.get(), int(-deltaX), int(-deltaY));
+    pixman_region32_intersect(region.get(), region.get(), source.get());
+    if (region.Empty())
+        return TRUE;
+
+    pixman_image_t* from = src->Target->Image();
+    int fromDX = int(deltaX), fromDY = int(deltaY);
+    PixmanImage snapshot;
+    if (src->Target == dst->Target) {
+        // Overlapping copies within one surface go through a copy of the source area.
+        const RECT extents = region.Extents();
+        const int w = extents.right - extents.left, h = extents.bottom - extents.top;
+        snapshot = PixmanImage(pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, 0));
+        if (!snapshot)
+            return FALSE;
+        pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, snapshot.get(),
+                                 extents.left + fromDX, extents.top + fromDY, 0, 0, 0, 0, w, h);
+        from = snapshot.get();
+        fromDX = -extents.left;
+        fromDY = -extents.top;
+    }
+    ForEachBox(region, [&](const pixman_box32_t& box) {
+        pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, dst->Target->Image(),
+                                 box.x1 + fromDX, box.y1 + fromDY, 0, 0, box.x1, box.y1,
+                                 box.x2 - box.x1, box.y2 - box.y1);
+    });
+    return TRUE;
+}
+
+BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc,
+                int xoriginSrc, int yoriginSrc, int wSrc, int hSrc, BLENDFUNCTION ftn) {
+    DeviceContext* dst = LookupDC(hdcDest);
+    DeviceContext* src = LookupDC(hdcSrc);
+    if (!dst || !src || !dst->Target || !src->Target || wDest < 0 || hDest < 0 || wSrc < 0 ||
+        hSrc < 0 || ftn.BlendOp != AC_SRC_OVER || ftn.BlendFlags != 0 ||
+        (ftn.AlphaFormat != 0 && ftn.AlphaFormat != AC_SRC_ALPHA))
+        return FALSE;
+    const long long sl = (long long)xoriginSrc + src->Origin.x;
+    const long long st = (long long)yoriginSrc + src->Origin.y;
+    const RECT sourceBounds = src->Visible.Extents();
+    if (sl < sourceBounds.left || st < sourceBounds.top || sl + wSrc > sourceBounds.right ||
+        st + hSrc > sourceBounds.bottom)
+        return FALSE;
+    const RECT sourceRect{LONG(sl), LONG(st), LONG(sl + wSrc), LONG(st + hSrc)};
+    const RECT destRect = ToSurface(*dst, xoriginDest, yoriginDest, (long long)xoriginDest + wDest,
+                                    (long long)yoriginDest + hDest);
+    if (src->Target == dst->Target && Overlaps(sourceRect, destRect))
+        return FALSE; // msimg32 refuses overlapping areas of one surface
+    if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0)
+        return TRUE;
+    const Placement fullDest{(long long)xoriginDest + dst->Origin.x,
+                             (long long)yoriginDest + dst->Origin.y, wDest, hDest};
+    const PixmanRegion region = DrawableRegion(*dst, destRect);
+    if (region.Empty())
+        return TRUE;
+    if (ftn.AlphaFormat == AC_SRC_ALPHA)
+        PremultipliedBlend(*dst->Target, region, fullDest, *src->Target, sourceRect,
+                           ftn.SourceConstantAlpha);
+    else
+        ConstantBlend(*dst->Target, region, fullDest, *src->Target, sourceRect,
+                      ftn.SourceConstantAlpha);
+    return TRUE;
+}
+
+BOOL GradientFill(HDC hdc, TRIVERTEX* pVertex, ULONG nVertex, PVOID pMesh, ULONG nMesh,
+                  ULONG ulMode) {
+    DeviceContext* dc = LookupDC(hdc);
+    if (!dc || !dc->Target || !pVertex || !pMesh ||
+        (ulMode != GRADIENT_FILL_RECT_H && ulMode != GRADIENT_FILL_RECT_V))
+        return FALSE;
+    const auto* rects = static_cast<const GRADIENT_RECT*>(pMesh);
+    // Check every rectangle before drawing any, so bad input changes nothing.
+    for (ULONG i = 0; i < nMesh; ++i)
+        if (rects[i].UpperLeft >= nVertex || rects[i].LowerRight >= nVertex)
+            return FALSE;
+    const bool horizontal = ulMode == GRADIENT_FILL_RECT_H;
+    Surface& target = *dc->Target;
+    std::vector<std::uint32_t> row;
+    for (ULONG i = 0; i < nMesh; ++i) {
+        const TRIVERTEX& a = pVertex[rects[i].UpperLeft];
+        const TRIVERTEX& b = pVertex[rects[i].LowerRight];
+        // The colours belong to their vertices: the one further left (or up) starts the ramp.
+        const TRIVERTEX& from = (horizontal ? a.x <= b.x : a.y <= b.y) ? a : b;
+        const TRIVERTEX& to = &from == &a ? b : a;
+        const long long left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+        const long long top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
+        if (right == left || bottom == top)
+            continue;
+        const long long fullLeft = left + dc->Origin.x, fullTop = top + dc->Origin.y;
+        const PixmanRegion region = DrawableRegion(*dc, ToSurface(*dc, left, top, right, bottom));
+        const long long steps = horizontal ? right - left : bottom - top;
+        ForEachBox(region, [&](const pixman_box32_t& box) {
+            // GDI interpolates the 16-bit vertex colours per column (or row) and leaves the
+            // alpha byte 0; a pixman gradient would premultiply and write alpha.
+            if (horizontal) {
+                row.resize(std::size_t(box.x2 - box.x1));
+                for (int x = box.x1; x < box.x2; ++x)
+                    row[std::size_t(x - box.x1)] = GradientPixel(from, to, x - fullLeft, steps);
+                for (int y = box.y1; y < box.y2; ++y)
+                    std::copy(row.begin(), row.end(), target.Row(y) + box.x1);
+            } else {
+                for (int y = box.y1; y < box.y2; ++y) {
+                    const std::uint32_t pixel = GradientPixel(from, to, y - fullTop, steps);
+                    std::fill(target.Row(y) + box.x1, target.Row(y) + box.x2, pixel);
+                }
+            }
+        });
+    }
+    return TRUE;
+}

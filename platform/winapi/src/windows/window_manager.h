@@ -1,0 +1,312 @@
+#pragma once
+// The window manager of the simulated desktop: window records, classes, z-order, the
+// message queues, input translation, activation, focus, capture, painting state and the
+// per-window DWM attributes. DefWindowProcW, the compositor, menus and message boxes are
+// built on what this header offers.
+//
+// Rules for code built on it:
+// - A window procedure may destroy any window, its own included, during any message. Hold
+//   a window as std::shared_ptr<Window> (Find) across a SendMessage and check Alive after it;
+//   never keep a raw Window* across a call that can run a procedure.
+// - All rectangles of a Window are in screen coordinates unless the name says otherwise.
+//   "Window coordinates" have (0, 0) at the window's top-left: the window surface and
+//   GetWindowDC use them; "client coordinates" have (0, 0) at the client area's top-left.
+// - Messages reach procedures only through Deliver() (SendMessageW and DispatchMessageW use
+//   it), so the message hook sees every one.
+
+#include "gdi/gdi_objects.h"
+#include "winapi/desktop.h"
+#include "winapi/windows.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace winapi::detail {
+
+// ---- Classes -------------------------------------------------------------------------------
+struct WindowClass {
+    std::u16string Name;
+    ATOM Atom = 0;
+    UINT Style = 0; // CS_*
+    WNDPROC WndProc = nullptr;
+    HINSTANCE Instance = nullptr;
+    HICON Icon = nullptr;
+    HCURSOR Cursor = nullptr;
+    HBRUSH Background = nullptr; // a brush or COLOR_* + 1, as the real WNDCLASS holds it
+};
+
+// ---- Windows -------------------------------------------------------------------------------
+enum class ShowState { Normal, Maximized, Minimized };
+
+struct Window {
+    HWND Handle = nullptr;
+    std::shared_ptr<const WindowClass> Class;
+    WNDPROC WndProc = nullptr; // GWLP_WNDPROC; replaceable
+    DWORD Style = 0;           // WS_VISIBLE, WS_DISABLED, WS_MAXIMIZE, WS_MINIMIZE kept true
+    DWORD ExStyle = 0;
+    HWND Owner = nullptr; // hWndParent of a top-level or popup window
+    RECT Rect{};          // the window, screen coordinates
+    RECT Client{};        // the client area, screen coordinates
+    std::u16string Text;
+    ShowState Show = ShowState::Normal;
+    RECT RestoreRect{};    // the normal-state window rectangle (rcNormalPosition)
+    LONG_PTR UserData = 0; // GWLP_USERDATA
+
+    // The window's own pixels: window-sized, 32-bit, frame and client together, in window
+    // coordinates. Recreated (cleared) when the window's size changes; the compositor reads
+    // it, GetWindowDC/GetDC/BeginPaint draw into it.
+    std::shared_ptr<Surface> Pixels;
+
+    // DWM attributes.
+    int NcRenderingPolicy = DWMNCRP_USEWINDOWSTYLE;
+    bool AllowNcPaint = false;
+
+    // Painting state. Update is in client coordinates.
+    PixmanRegion Update;
+    bool EraseNeeded = false; // WM_ERASEBKGND is due at the next BeginPaint
+    bool FrameNeeded = false; // WM_NCPAINT(1) is due before the next WM_PAINT
+    bool SizeSent = false;    // WM_SIZE/WM_MOVE have been sent once (else the first show does)
+
+    bool Alive = true;       // false once DestroyWindow has sent WM_NCDESTROY
+    bool Destroying = false; // DestroyWindow is running for it
+
+    bool Visible() const { return (Style & WS_VISIBLE) != 0; }
+    bool Enabled() const { return (Style & WS_DISABLED) == 0; }
+    bool Topmost() const { return (ExStyle & WS_EX_TOPMOST) != 0; }
+    SIZE Size() const { return {Rect.right - Rect.left, Rect.bottom - Rect.top}; }
+    // The client area in window coordinates (where it lies on Pixels).
+    RECT ClientInWindow() const;
+};
+
+// ---- Frame geometry (the default system profile and any other metrics profile) ------------
+// The non-client thickness on each side of a window with these styles, from the current
+// metrics: a caption (WS_CAPTION) gives SM_CXFRAME left and right, SM_CYFRAME + SM_CYCAPTION
+// at the top and SM_CYFRAME at the bottom; without a caption, a sizeable frame gives
+// SM_C?FRAME, a dialog frame SM_C?DLGFRAME, a border SM_C?BORDER on every side; a bare popup
+// has none. AdjustWindowRectEx and the default WM_NCCALCSIZE use it.
+struct FrameInsets {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+FrameInsets FrameInsetsFor(DWORD AStyle, DWORD AExStyle);
+
+// Where the parts of a captioned frame lie, in window coordinates (all empty when the
+// window has no caption). The caption band is y in [SM_CYFRAME, SM_CYFRAME + SM_CYCAPTION);
+// the icon is x in [SM_CXFRAME, SM_CXFRAME + SM_CXSIZE) of it (absent without WS_SYSMENU,
+// with WS_EX_DLGMODALFRAME or WS_EX_TOOLWINDOW); the three caption buttons, each SM_CXSIZE
+// wide, end SM_CXFRAME from the right edge: minimise, maximise, close. The close button
+// needs WS_SYSMENU; minimise and maximise show when either box style is set (the other one
+// then shows disabled, as on the real platform). Resize borders exist for a sizeable
+// window that is not maximised.
+struct FrameLayout {
+    FrameInsets Insets;
+    RECT Caption{}; // the whole caption band, frame edges excluded
+    RECT Icon{};
+    RECT MinButton{};
+    RECT MaxButton{};
+    RECT CloseButton{};
+    bool HasCaption = false;
+    bool HasIcon = false;
+    bool HasMinMax = false;
+    bool MinEnabled = false;
+    bool MaxEnabled = false;
+    bool HasClose = false;
+    bool SizeBorders = false;
+};
+FrameLayout ComputeFrameLayout(DWORD AStyle, DWORD AExStyle, SIZE AWindowSize, bool AMaximized);
+FrameLayout FrameLayoutOf(const Window& AWindow);
+
+// The window rectangle of a maximised window with these styles: the screen, grown by the
+// frame insets on every side but the caption (the frame lies outside the screen).
+RECT MaximizedRect(DWORD AStyle, DWORD AExStyle);
+
+// True when desktop composition draws this window's frame as glass: composition on, a
+// captioned frame, and the rendering policy not DWMNCRP_DISABLED.
+bool GlassFrame(const Window& AWindow);
+
+// ---- Raw input -----------------------------------------------------------------------------
+struct InputEvent {
+    enum class Kind { MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp };
+    Kind Type = Kind::MouseMove;
+    POINT Point{};  // screen; the cursor position when the event was injected
+    int Key = 0;    // VK_LBUTTON/VK_RBUTTON for buttons, the virtual key for keys
+    DWORD Time = 0; // the tick count when injected
+};
+
+// ---- The manager -----------------------------------------------------------------------------
+class WindowManager {
+public:
+    static WindowManager& Instance();
+
+    // -- Records
+    std::shared_ptr<Window> Find(HWND AHandle) const; // nullptr for 0, stale or unknown handles
+    Window* Get(HWND AHandle) const;                  // the same, raw; see the rules above
+    std::shared_ptr<const WindowClass> FindClass(LPCWSTR AName) const; // a name or an atom
+
+    // Z-order, topmost first; topmost (WS_EX_TOPMOST) windows always before the others.
+    const std::vector<HWND>& ZOrder() const { return FZOrder; }
+    // Puts a window at the top of its band (owned windows stay above their owner).
+    void BringToTop(HWND AHandle);
+
+    // -- Messages
+    // Calls the window's current procedure (through the message hook); 0 for a dead window.
+    LRESULT Deliver(HWND AHandle, UINT AMsg, WPARAM AWParam, LPARAM ALParam);
+    void Post(const MSG& AMsg);
+    // Takes the next message as PeekMessageW(PM_REMOVE) does: posted, translated input,
+    // WM_PAINT (sending a pending WM_NCPAINT first), WM_TIMER. False when nothing waits.
+    bool TakeMessage(MSG& AMsg, HWND AFilter, UINT AMin, UINT AMax, bool ARemove);
+    // Blocks as GetMessageW: takes a message, asking the input provider when nothing waits.
+    // False (AMsg = WM_QUIT) when a quit was posted or the provider says input has ended.
+    bool WaitMessage(MSG& AMsg, HWND AFilter, UINT AMin, UINT AMax);
+    // For a modal loop that wants raw input: ensures a raw event is queued, asking the
+    // provider as needed; false when input has ended. PeekInput/TakeInput then read it.
+    bool WaitInput();
+    const InputEvent* PeekInput() const;
+    std::optional<InputEvent> TakeInput(); // updates the key and button state as translation does
+    void QueueInput(const InputEvent& AEvent);
+
+    // A filter the system applies to raw input before translation (the compositor's own
+    // caption buttons on glass use it): returns true when it consumed the event.
+    using InputFilter = std::function<bool(const InputEvent&)>;
+    void SetSystemInputFilter(InputFilter AFilter) { FInputFilter = std::move(AFilter); }
+
+    // -- State
+    HWND Active() const { return FActive; }
+    HWND Focus() const { return FFocus; }
+    HWND Capture() const { return FCapture; }
+    // Activation with the real message order; AClick gives WA_CLICKACTIVE. nullptr leaves
+    // no window active. Returns the previously active window.
+    HWND Activate(HWND AHandle, bool AClick);
+    HWND SetFocusTo(HWND AHandle);
+    HWND SetCaptureTo(HWND AHandle); // nullptr releases
+
+    // -- Geometry and painting
+    // The one path for every move, resize, z-order and show/hide change (SetWindowPos,
+    // MoveWindow, ShowWindow and the system commands use it). AStateChanged forces WM_SIZE
+    // (a maximise or restore that keeps the size still reports its new state).
+    bool SetPosition(HWND AHandle, HWND AInsertAfter, int AX, int AY, int ACx, int ACy, UINT AFlags,
+                     bool AStateChanged = false);
+    // ShowWindow's state changes: maximise, restore, minimise, show, hide.
+    BOOL ShowWindowCmd(HWND AHandle, int ACmd);
+    void Invalidate(Window& AWindow, const PixmanRegion& AClientRegion, bool AErase);
+    void InvalidateAll(Window& AWindow, bool AErase);
+    // Sends WM_NCPAINT(1) when the frame is due and WM_PAINT when the client is invalid.
+    void UpdateNow(HWND AHandle);
+
+    std::shared_ptr<Surface> ScreenSurface(); // screen-sized; recreated when the size changes
+
+    // Device contexts made by GetDC/GetWindowDC/BeginPaint; ReleaseDC deletes only these.
+    HDC MakeWindowDC(Window& AWindow, bool AClientOnly);
+    HDC MakeScreenDC();
+    bool ReleaseMadeDC(HDC ADC);
+
+    // -- Classes, text, keyboard, cursor, timers
+    ATOM AddClass(const WNDCLASSW& AClass);
+    bool RemoveClass(LPCWSTR AName);
+    BYTE* KeyState() { return FKeys.data(); } // 256 entries; 0x80 down, 0x01 toggled
+    HCURSOR Cursor() const { return FCursor; }
+    HCURSOR SetCursorTo(HCURSOR ACursor);
+    POINT CursorPos() const { return FCursorPos; }
+    void SetCursorPosition(POINT APoint) { FCursorPos = APoint; }
+    UINT_PTR AddTimer(HWND AHandle, UINT_PTR AId, UINT AElapse, TIMERPROC AProc);
+    bool RemoveTimer(HWND AHandle, UINT_PTR AId);
+    void PostQuit(int AExitCode);
+
+    // -- Window lifetime (CreateWindowExW, DestroyWindow)
+    HWND Create(const CREATESTRUCTW& ACreate, std::shared_ptr<const WindowClass> AClass);
+    bool Destroy(HWND AHandle);
+
+    // -- Simulation hooks
+    void SetProvider(sim::InputProvider AProvider) { FProvider = std::move(AProvider); }
+    // A modal loop that must look at its own state after every provider call (the menu loop)
+    // calls the provider itself, once per idle turn.
+    const sim::InputProvider& Provider() const { return FProvider; }
+    void SetHook(sim::MessageHook AHook) { FHook = std::move(AHook); }
+
+    // -- Reset
+    void Reset();
+
+private:
+    WindowManager() = default;
+    struct Timer {
+        HWND Window;
+        UINT_PTR Id;
+        UINT Elapse;
+        TIMERPROC Proc;
+        DWORD Due;
+    };
+    // The last press, for double-click recognition.
+    struct LastPress {
+        HWND Window = nullptr;
+        int Button = 0;
+        bool NonClient = false;
+        POINT Point{};
+        DWORD Time = 0;
+        bool Valid = false;
+    };
+
+    void ApplyKeyState(const InputEvent& AEvent); // the key and button state an event leaves
+    bool TranslateInput(MSG& AMsg);               // takes one raw event; true when it made AMsg
+    bool TranslateMouse(const InputEvent& AEvent, MSG& AMsg);
+    bool TranslateKey(const InputEvent& AEvent, MSG& AMsg);
+    HWND MouseTarget(POINT APoint, LRESULT& AHit); // hit-tests down the z-order
+    bool TakePaint(MSG& AMsg, HWND AFilter);
+    bool TakeTimer(MSG& AMsg, HWND AFilter);
+    void SendSizeMove(Window& AWindow, bool AMoved, bool ASized);
+    void RemoveFromZOrder(HWND AHandle);
+
+    std::map<HWND, std::shared_ptr<Window>> FWindows;
+    std::map<std::u16string, std::shared_ptr<WindowClass>> FClasses;
+    std::vector<HWND> FZOrder;
+    std::deque<MSG> FPosted;
+    std::deque<InputEvent> FInput;
+    std::deque<MSG> FReady; // input already translated, not yet taken
+    std::optional<int> FQuit;
+    std::vector<Timer> FTimers;
+    LastPress FLastPress;
+    std::array<BYTE, 256> FKeys{};
+    HWND FActive = nullptr, FFocus = nullptr, FCapture = nullptr;
+    HCURSOR FCursor = nullptr;
+    POINT FCursorPos{};
+    InputFilter FInputFilter;
+    sim::InputProvider FProvider;
+    sim::MessageHook FHook;
+    std::vector<HDC> FMadeDCs;
+    std::shared_ptr<Surface> FScreen;
+    std::uintptr_t FNextHandle = 0x10000;
+    ATOM FNextAtom = 0xC000;
+    int FCascade = 0; // CW_USEDEFAULT positions
+};
+
+// ---- Defaults that belong to the window manager ----------------------------------------------
+// What DefWindowProcW does for the messages whose default is the window manager's own:
+//   WM_NCCREATE      stores the text from CREATESTRUCTW, returns TRUE
+//   WM_NCCALCSIZE    the client rectangle from the frame insets (wParam FALSE: *(RECT*)lParam;
+//                    TRUE: NCCALCSIZE_PARAMS::rgrc[0]); 0
+//   WM_SETTEXT       stores the text (StoreWindowText), TRUE; the caption repaint is the frame's
+//   WM_GETTEXT, WM_GETTEXTLENGTH  from the stored text
+//   WM_CLOSE         DestroyWindow
+//   WM_ERASEBKGND    fills the update area with the class brush; 1 when it did
+//   WM_MOUSEACTIVATE MA_ACTIVATE
+//   WM_NCACTIVATE    TRUE (the frame's look is the frame's business)
+//   WM_ACTIVATE      sets the focus to the window when it becomes active and is not minimised
+//   WM_PAINT         BeginPaint/EndPaint, so the window is validated
+//   WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED  0 (WM_MOVE/WM_SIZE are the
+//                    window manager's, sent after WM_WINDOWPOSCHANGED whatever the procedure did)
+// and 0 for everything else. DefWindowProcW handles its own messages first and passes the
+// rest here.
+LRESULT WindowManagerDefault(HWND AHandle, UINT AMsg, WPARAM AWParam, LPARAM ALParam);
+
+// Stores a window's text (no message); false for a dead window.
+bool StoreWindowText(HWND AHandle, LPCWSTR AText);
+
+// Resolves a class background (a brush handle or COLOR_* + 1) to a brush, or nullptr.
+HBRUSH ClassBackgroundBrush(const WindowClass& AClass);
+
+} // namespace winapi::detail

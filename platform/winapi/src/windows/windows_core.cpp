@@ -1,0 +1,593 @@
+// Window records and classes: registration, creation, destruction, z-order, the frame
+// geometry of the metrics profile, window longs, rectangles and text.
+#include "windows/window_manager.h"
+
+#include "gdi/rect_math.h"
+
+#include <algorithm>
+
+namespace winapi::detail {
+
+namespace {
+
+// Window handles live far from the GDI handle range, so one can never be taken for the other,
+// and are never reused, so a stale handle stays invalid.
+constexpr std::uintptr_t HandleStep = 4;
+constexpr std::uintptr_t FirstWindowHandle = 0x40000000;
+
+bool IsIntResource(LPCWSTR AName) {
+    return reinterpret_cast<std::uintptr_t>(AName) < 0x10000;
+}
+
+// Class names compare without regard to case, as the real system compares them.
+std::u16string ClassKey(LPCWSTR AName) {
+    std::u16string key;
+    for (const WCHAR* p = AName; *p; ++p)
+        key.push_back(*p >= u'A' && *p <= u'Z' ? WCHAR(*p - u'A' + u'a') : *p);
+    return key;
+}
+
+const sim::Metrics& CurrentMetrics() {
+    return sim::GetSettings().Metrics;
+}
+
+} // namespace
+
+// ---- Window -------------------------------------------------------------------------------
+
+RECT Window::ClientInWindow() const {
+    return Offset(Client, -Rect.left, -Rect.top);
+}
+
+// ---- Frame geometry -----------------------------------------------------------------------
+
+FrameInsets FrameInsetsFor(DWORD AStyle, DWORD AExStyle) {
+    const sim::Metrics& m = CurrentMetrics();
+    if ((AStyle & WS_CAPTION) == WS_CAPTION)
+        return {m.CxFrame, m.CyFrame + m.CyCaption, m.CxFrame, m.CyFrame};
+    if (AStyle & WS_THICKFRAME)
+        return {m.CxFrame, m.CyFrame, m.CxFrame, m.CyFrame};
+    if ((AStyle & WS_DLGFRAME) || (AExStyle & WS_EX_DLGMODALFRAME))
+        return {m.CxDlgFrame, m.CyDlgFrame, m.CxDlgFrame, m.CyDlgFrame};
+    if (AStyle & WS_BORDER)
+        return {m.CxBorder, m.CyBorder, m.CxBorder, m.CyBorder};
+    return {};
+}
+
+FrameLayout ComputeFrameLayout(DWORD AStyle, DWORD AExStyle, SIZE AWindowSize, bool AMaximized) {
+    const sim::Metrics& m = CurrentMetrics();
+    FrameLayout layout;
+    layout.Insets = FrameInsetsFor(AStyle, AExStyle);
+    layout.HasCaption = (AStyle & WS_CAPTION) == WS_CAPTION;
+    layout.SizeBorders = (AStyle & WS_THICKFRAME) && !AMaximized;
+    if (!layout.HasCaption)
+        return layout;
+
+    const int top = m.CyFrame;
+    const int bottom = m.CyFrame + m.CyCaption;
+    layout.Caption = {m.CxFrame, top, AWindowSize.cx - m.CxFrame, bottom};
+
+    const bool sysMenu = (AStyle & WS_SYSMENU) != 0;
+    const bool tool = (AExStyle & WS_EX_TOOLWINDOW) != 0;
+    layout.HasIcon = sysMenu && !tool && !(AExStyle & WS_EX_DLGMODALFRAME);
+    if (layout.HasIcon)
+        layout.Icon = {m.CxFrame, top, m.CxFrame + m.CxSize, bottom};
+
+    layout.HasClose = sysMenu;
+    layout.HasMinMax = sysMenu && !tool && (AStyle & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    layout.MinEnabled = layout.HasMinMax && (AStyle & WS_MINIMIZEBOX);
+    layout.MaxEnabled = layout.HasMinMax && (AStyle & WS_MAXIMIZEBOX);
+    int right = AWindowSize.cx - m.CxFrame;
+    if (layout.HasClose) {
+        layout.CloseButton = {right - m.CxSize, top, right, top + m.CySize};
+        right -= m.CxSize;
+    }
+    if (layout.HasMinMax) {
+        layout.MaxButton = {right - m.CxSize, top, right, top + m.CySize};
+        layout.MinButton = {right - 2 * m.CxSize, top, right - m.CxSize, top + m.CySize};
+    }
+    return layout;
+}
+
+FrameLayout FrameLayoutOf(const Window& AWindow) {
+    return ComputeFrameLayout(AWindow.Style, AWindow.ExStyle, AWindow.Size(),
+                              AWindow.Show == ShowState::Maximized);
+}
+
+RECT MaximizedRect(DWORD AStyle, DWORD AExStyle) {
+    const sim::Settings& s = sim::GetSettings();
+    const FrameInsets in = FrameInsetsFor(AStyle, AExStyle);
+    const int captionPart = (AStyle & WS_CAPTION) == WS_CAPTION ? s.Metrics.CyCaption : 0;
+    return {-in.Left, -(in.Top - captionPart), s.ScreenWidth + in.Right,
+            s.ScreenHeight + in.Bottom};
+}
+
+bool GlassFrame(const Window& AWindow) {
+    return sim::GetSettings().Composition && (AWindow.Style & WS_CAPTION) == WS_CAPTION &&
+           AWindow.NcRenderingPolicy != DWMNCRP_DISABLED;
+}
+
+// ---- WindowManager: records, classes, z-order ------------------------------------------
+
+WindowManager& WindowManager::Instance() {
+    static WindowManager manager;
+    return manager;
+}
+
+std::shared_ptr<Window> WindowManager::Find(HWND AHandle) const {
+    if (!AHandle)
+        return nullptr;
+    auto it = FWindows.find(AHandle);
+    if (it == FWindows.end() || !it->second->Alive)
+        return nullptr;
+    return it->second;
+}
+
+Window* WindowManager::Get(HWND AHandle) const {
+    return Find(AHandle).get();
+}
+
+std::shared_ptr<const WindowClass> WindowManager::FindClass(LPCWSTR AName) const {
+    if (!AName)
+        return nullptr;
+    if (IsIntResource(AName)) {
+        const auto atom = static_cast<ATOM>(reinterpret_cast<std::uintptr_t>(AName));
+        for (const auto& [key, cls] : FClasses)
+            if (cls->Atom == atom)
+                return cls;
+        return nullptr;
+    }
+    auto it = FClasses.find(ClassKey(AName));
+    return it == FClasses.end() ? nullptr : it->second;
+}
+
+ATOM WindowManager::AddClass(const WNDCLASSW& AClass) {
+    if (!AClass.lpszClassName || IsIntResource(AClass.lpszClassName) || !AClass.lpfnWndProc ||
+        !*AClass.lpszClassName)
+        return 0;
+    const std::u16string key = ClassKey(AClass.lpszClassName);
+    if (FClasses.count(key))
+        return 0;
+    auto cls = std::make_shared<WindowClass>();
+    cls->Name = AClass.lpszClassName;
+    cls->Atom = FNextAtom++;
+    cls->Style = AClass.style;
+    cls->WndProc = AClass.lpfnWndProc;
+    cls->Instance = AClass.hInstance;
+    cls->Icon = AClass.hIcon;
+    cls->Cursor = AClass.hCursor;
+    cls->Background = AClass.hbrBackground;
+    FClasses.emplace(key, cls);
+    return cls->Atom;
+}
+
+bool WindowManager::RemoveClass(LPCWSTR AName) {
+    auto cls = FindClass(AName);
+    if (!cls)
+        return false;
+    // A class in use by a live window stays registered, as on the real platform.
+    for (const auto& [handle, window] : FWindows)
+        if (window->Alive && window->Class == cls)
+            return false;
+    for (auto it = FClasses.begin(); it != FClasses.end(); ++it)
+        if (it->second == cls) {
+            FClasses.erase(it);
+            return true;
+        }
+    return false;
+}
+
+void WindowManager::RemoveFromZOrder(HWND AHandle) {
+    FZOrder.erase(std::remove(FZOrder.begin(), FZOrder.end(), AHandle), FZOrder.end());
+}
+
+void WindowManager::BringToTop(HWND AHandle) {
+    auto window = Find(AHandle);
+    if (!window)
+        return;
+    RemoveFromZOrder(AHandle);
+    // Topmost windows come first; a non-topmost window goes right below the last of them.
+    auto pos = FZOrder.begin();
+    if (!window->Topmost())
+        pos = std::find_if(FZOrder.begin(), FZOrder.end(),
+                           [this](HWND h) { return !Get(h) || !Get(h)->Topmost(); });
+    FZOrder.insert(pos, AHandle);
+    // Owned windows stay above their owner: lift them (in their order) right above it.
+    std::vector<HWND> owned;
+    for (HWND h : FZOrder)
+        if (Window* w = Get(h); w && w->Owner == AHandle)
+            owned.push_back(h);
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+        BringToTop(*it);
+}
+
+// ---- Creation and destruction ------------------------------------------------------------
+
+HWND WindowManager::Create(const CREATESTRUCTW& ACreate,
+                           std::shared_ptr<const WindowClass> AClass) {
+    const sim::Settings& settings = sim::GetSettings();
+    auto window = std::make_shared<Window>();
+    window->Handle = reinterpret_cast<HWND>(FNextHandle);
+    FNextHandle += HandleStep;
+    window->Class = AClass;
+    window->WndProc = AClass->WndProc;
+    window->Owner = ACreate.hwndParent;
+    window->ExStyle = ACreate.dwExStyle;
+    DWORD style = static_cast<DWORD>(ACreate.style);
+    // An overlapped window always has a caption on the real platform.
+    if (!(style & WS_POPUP))
+        style |= WS_CAPTION;
+    // Visibility and the maximised/minimised state are reached through ShowWindow below.
+    window->Style = style & ~(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
+
+    int x = ACreate.x, y = ACreate.y, cx = ACreate.cx, cy = ACreate.cy;
+    if (!(style & WS_POPUP)) {
+        if (x == CW_USEDEFAULT) {
+            x = y = 26 * (1 + FCascade++ % 8);
+        }
+        if (cx == CW_USEDEFAULT) {
+            cx = settings.ScreenWidth * 3 / 4;
+            cy = settings.ScreenHeight * 3 / 4;
+        }
+    } else {
+        if (x == CW_USEDEFAULT)
+            x = y = 0;
+        if (cx == CW_USEDEFAULT)
+            cx = cy = 0;
+    }
+    cx = std::max(cx, 0);
+    cy = std::max(cy, 0);
+    window->Rect = {x, y, x + cx, y + cy};
+    window->Client = window->Rect;
+    window->RestoreRect = window->Rect;
+    window->Pixels = Surface::Create(std::max(cx, 1), std::max(cy, 1));
+
+    const HWND handle = window->Handle;
+    FWindows.emplace(handle, window);
+    FZOrder.push_back(handle);
+    BringToTop(handle);
+
+    CREATESTRUCTW cs = ACreate;
+    cs.style = static_cast<LONG>(window->Style);
+    cs.x = x;
+    cs.y = y;
+    cs.cx = cx;
+    cs.cy = cy;
+    if (!Deliver(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+        if (window->Alive) {
+            Deliver(handle, WM_NCDESTROY, 0, 0);
+            window->Alive = false;
+            RemoveFromZOrder(handle);
+            FWindows.erase(handle);
+        }
+        return nullptr;
+    }
+    if (!window->Alive)
+        return nullptr;
+
+    RECT client = window->Rect;
+    Deliver(handle, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&client));
+    if (!window->Alive)
+        return nullptr;
+    window->Client = client;
+
+    if (Deliver(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        Destroy(handle);
+        return nullptr;
+    }
+    if (!window->Alive)
+        return nullptr;
+
+    const DWORD requested = static_cast<DWORD>(ACreate.style);
+    if (requested & WS_VISIBLE) {
+        const int cmd = (requested & WS_MAXIMIZE)   ? SW_SHOWMAXIMIZED
+                        : (requested & WS_MINIMIZE) ? SW_SHOWMINIMIZED
+                                                    : SW_SHOW;
+        ShowWindowCmd(handle, cmd);
+    } else if (requested & WS_MAXIMIZE) {
+        ShowWindowCmd(handle, SW_MAXIMIZE);
+    }
+    return window->Alive ? handle : nullptr;
+}
+
+bool WindowManager::Destroy(HWND AHandle) {
+    auto window = Find(AHandle);
+    if (!window)
+        return false;
+    if (window->Destroying)
+        return true;
+    window->Destroying = true;
+
+    // Owned windows go first, as on the real platform.
+    std::vector<HWND> owned;
+    for (const auto& [h, w] : FWindows)
+        if (w->Alive && w->Owner == AHandle)
+            owned.push_back(h);
+    for (HWND h : owned)
+        Destroy(h);
+
+    if (window->Visible()) {
+        window->Style &= ~WS_VISIBLE;
+    }
+    const bool wasActive = FActive == AHandle;
+    if (wasActive)
+        Activate(nullptr, false);
+    if (FCapture == AHandle)
+        SetCaptureTo(nullptr);
+    if (FFocus == AHandle)
+        SetFocusTo(nullptr);
+
+    Deliver(AHandle, WM_DESTROY, 0, 0);
+    FTimers.erase(std::remove_if(FTimers.begin(), FTimers.end(),
+                                 [AHandle](const Timer& t) { return t.Window == AHandle; }),
+                  FTimers.end());
+    Deliver(AHandle, WM_NCDESTROY, 0, 0);
+    window->Alive = false;
+    // What a procedure did during its last messages cannot bring it back.
+    if (FCapture == AHandle)
+        FCapture = nullptr;
+    if (FFocus == AHandle)
+        FFocus = nullptr;
+    if (FActive == AHandle)
+        FActive = nullptr;
+    FPosted.erase(std::remove_if(FPosted.begin(), FPosted.end(),
+                                 [AHandle](const MSG& m) { return m.hwnd == AHandle; }),
+                  FPosted.end());
+    if (FLastPress.Window == AHandle)
+        FLastPress = {};
+    RemoveFromZOrder(AHandle);
+    FWindows.erase(AHandle);
+
+    // The owner, or else the next visible window, becomes active.
+    if (wasActive && !FActive) {
+        HWND next = nullptr;
+        if (Window* owner = Get(window->Owner); owner && owner->Visible() && owner->Enabled())
+            next = owner->Handle;
+        for (HWND h : FZOrder) {
+            if (next)
+                break;
+            Window* w = Get(h);
+            if (w && w->Visible() && w->Enabled() && (w->Style & WS_CAPTION) == WS_CAPTION &&
+                w->Show != ShowState::Minimized)
+                next = h;
+        }
+        if (next)
+            Activate(next, false);
+    }
+    return true;
+}
+
+} // namespace winapi::detail
+
+using winapi::detail::WindowManager;
+
+namespace {
+WindowManager& WM() {
+    return WindowManager::Instance();
+}
+} // namespace
+
+// ---- Public API: classes and windows -----------------------------------------------------
+
+ATOM RegisterClassW(const WNDCLASSW* lpWndClass) {
+    return lpWndClass ? WM().AddClass(*lpWndClass) : ATOM(0);
+}
+
+BOOL UnregisterClassW(LPCWSTR lpClassName, HINSTANCE) {
+    return WM().RemoveClass(lpClassName) ? TRUE : FALSE;
+}
+
+HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle,
+                     int X, int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
+                     HINSTANCE hInstance, LPVOID lpParam) {
+    auto cls = WM().FindClass(lpClassName);
+    if (!cls)
+        return nullptr;
+    // Only top-level and popup windows exist on this desktop.
+    if (dwStyle & WS_CHILD)
+        return nullptr;
+    if (hWndParent && !WM().Get(hWndParent))
+        return nullptr;
+    CREATESTRUCTW cs{};
+    cs.lpCreateParams = lpParam;
+    cs.hInstance = hInstance;
+    cs.hMenu = hMenu;
+    cs.hwndParent = hWndParent;
+    cs.cy = nHeight;
+    cs.cx = nWidth;
+    cs.y = Y;
+    cs.x = X;
+    cs.style = static_cast<LONG>(dwStyle);
+    cs.lpszName = lpWindowName;
+    cs.lpszClass = lpClassName;
+    cs.dwExStyle = dwExStyle;
+    return WM().Create(cs, cls);
+}
+
+BOOL DestroyWindow(HWND hWnd) {
+    return WM().Destroy(hWnd) ? TRUE : FALSE;
+}
+
+BOOL IsWindow(HWND hWnd) {
+    return WM().Get(hWnd) ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND hWnd) {
+    auto* w = WM().Get(hWnd);
+    return w && w->Visible() ? TRUE : FALSE;
+}
+
+LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex) {
+    auto* w = WM().Get(hWnd);
+    if (!w)
+        return 0;
+    switch (nIndex) {
+    case GWL_STYLE:
+        return static_cast<LONG_PTR>(w->Style);
+    case GWL_EXSTYLE:
+        return static_cast<LONG_PTR>(w->ExStyle);
+    case GWLP_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(w->WndProc);
+    case GWLP_USERDATA:
+        return w->UserData;
+    default:
+        return 0;
+    }
+}
+
+LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
+    auto* w = WM().Get(hWnd);
+    if (!w)
+        return 0;
+    LONG_PTR old = 0;
+    switch (nIndex) {
+    case GWL_STYLE:
+        old = static_cast<LONG_PTR>(w->Style);
+        w->Style = static_cast<DWORD>(dwNewLong);
+        break;
+    case GWL_EXSTYLE:
+        old = static_cast<LONG_PTR>(w->ExStyle);
+        w->ExStyle = static_cast<DWORD>(dwNewLong);
+        break;
+    case GWLP_WNDPROC:
+        // A null procedure would leave the window unable to answer anything.
+        if (!dwNewLong)
+            return 0;
+        old = reinterpret_cast<LONG_PTR>(w->WndProc);
+        w->WndProc = reinterpret_cast<WNDPROC>(dwNewLong);
+        break;
+    case GWLP_USERDATA:
+        old = w->UserData;
+        w->UserData = dwNewLong;
+        break;
+    default:
+        return 0;
+    }
+    return old;
+}
+
+BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) {
+    auto* w = WM().Get(hWnd);
+    if (!w || !lpRect)
+        return FALSE;
+    *lpRect = w->Rect;
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND hWnd, LPRECT lpRect) {
+    auto* w = WM().Get(hWnd);
+    if (!w || !lpRect)
+        return FALSE;
+    *lpRect = {0, 0, std::max(0, w->Client.right - w->Client.left),
+               std::max(0, w->Client.bottom - w->Client.top)};
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
+    auto* w = WM().Get(hWnd);
+    if (!w || !lpPoint)
+        return FALSE;
+    lpPoint->x += w->Client.left;
+    lpPoint->y += w->Client.top;
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
+    auto* w = WM().Get(hWnd);
+    if (!w || !lpPoint)
+        return FALSE;
+    lpPoint->x -= w->Client.left;
+    lpPoint->y -= w->Client.top;
+    return TRUE;
+}
+
+BOOL AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle) {
+    if (!lpRect)
+        return FALSE;
+    const auto in = winapi::detail::FrameInsetsFor(dwStyle, dwExStyle);
+    lpRect->left -= in.Left;
+    lpRect->top -= in.Top + (bMenu ? sim::GetSettings().Metrics.CyMenu : 0);
+    lpRect->right += in.Right;
+    lpRect->bottom += in.Bottom;
+    return TRUE;
+}
+
+// ---- Text ----------------------------------------------------------------------------------
+
+namespace winapi::detail {
+bool StoreWindowText(HWND AHandle, LPCWSTR AText) {
+    Window* w = WindowManager::Instance().Get(AHandle);
+    if (!w)
+        return false;
+    w->Text = AText ? std::u16string(AText) : std::u16string();
+    return true;
+}
+} // namespace winapi::detail
+
+BOOL SetWindowTextW(HWND hWnd, LPCWSTR lpString) {
+    if (!WM().Get(hWnd))
+        return FALSE;
+    return SendMessageW(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString)) ? TRUE : FALSE;
+}
+
+int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
+    if (!lpString || nMaxCount <= 0)
+        return 0;
+    lpString[0] = 0;
+    if (!WM().Get(hWnd))
+        return 0;
+    return static_cast<int>(SendMessageW(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount),
+                                         reinterpret_cast<LPARAM>(lpString)));
+}
+
+int GetWindowTextLengthW(HWND hWnd) {
+    if (!WM().Get(hWnd))
+        return 0;
+    return static_cast<int>(SendMessageW(hWnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
+// ---- Simulation ------------------------------------------------------------------------
+
+std::vector<HWND> sim::WindowsInZOrder() {
+    return WM().ZOrder();
+}
+
+// ---- Reset -----------------------------------------------------------------------------
+
+namespace winapi::detail {
+
+void WindowManager::Reset() {
+    // Windows go with their usual messages, so procedures can release what they hold.
+    for (int round = 0; round < 8 && !FZOrder.empty(); ++round) {
+        const std::vector<HWND> order = FZOrder;
+        for (HWND h : order)
+            Destroy(h);
+    }
+    FWindows.clear();
+    FZOrder.clear();
+    FClasses.clear();
+    FPosted.clear();
+    FInput.clear();
+    FReady.clear();
+    FQuit.reset();
+    FTimers.clear();
+    FLastPress = {};
+    FKeys.fill(0);
+    FActive = FFocus = FCapture = nullptr;
+    FCursor = nullptr;
+    FCursorPos = {};
+    FProvider = nullptr;
+    FHook = nullptr;
+    for (HDC dc : FMadeDCs)
+        ObjectTable::Instance().Remove(dc);
+    FMadeDCs.clear();
+    FScreen.reset();
+    FCascade = 0;
+    // The system input filter belongs to the system (the compositor), not to a test: it stays.
+}
+
+} // namespace winapi::detail
+
+void sim::ResetDesktop() {
+    WM().Reset();
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The running Windows version, as the components ask for it.
+
+#include "winutil/Win32.h"
+
+namespace winutil {
+
+// Major and minor version of the running system; 0.0 when the system will not tell.
+inline OSVERSIONINFOW WindowsVersion() {
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    if (!GetVersionExW(&info))
+        info.dwMajorVersion = info.dwMinorVersion = 0;
+    return info;
+}
+
+// Windows Vista (6.0), whose glass frame needs the components' extra care.
+inline bool IsWindowsVista() {
+    const OSVERSIONINFOW info = WindowsVersion();
+    return info.dwMajorVersion == 6 && info.dwMinorVersion == 0;
+}
+
+} // namespace winutil
