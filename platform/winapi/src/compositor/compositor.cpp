@@ -15,6 +15,7 @@
 #include "gdi/rect_math.h"
 #include "winapi/desktop.h"
 #include "winapi/uxtheme.h"
+#include "winutil/ThemeData.h"
 
 #include <algorithm>
 #include <optional>
@@ -249,21 +250,6 @@ private:
     HDC FDC;
 };
 
-class Theme {
-public:
-    Theme() : FTheme(OpenThemeData(nullptr, u"Window")) {}
-    ~Theme() {
-        if (FTheme)
-            CloseThemeData(FTheme);
-    }
-    Theme(const Theme&) = delete;
-    Theme& operator=(const Theme&) = delete;
-    HTHEME get() const { return FTheme; }
-
-private:
-    HTHEME FTheme;
-};
-
 // The system's own icon and caption text, for a window that does not paint its frame itself.
 void DrawGlassCaption(Surface& AScreen, const Window& AWindow, const FrameLayout& ALayout,
                       bool AActive) {
@@ -275,9 +261,9 @@ void DrawGlassCaption(Surface& AScreen, const Window& AWindow, const FrameLayout
     }
     if (AWindow.Text.empty())
         return;
-    Theme theme;
+    const winutil::ThemeData theme(nullptr, u"Window");
     ScreenDC dc;
-    if (!theme.get() || !dc)
+    if (!theme.Get() || !dc)
         return;
     RECT text = Offset(CaptionTextRect(ALayout), AWindow.Rect.left, AWindow.Rect.top);
     if (Empty(text))
@@ -291,7 +277,7 @@ void DrawGlassCaption(Surface& AScreen, const Window& AWindow, const FrameLayout
     options.dwFlags = DTT_COMPOSITED | DTT_GLOWSIZE | DTT_TEXTCOLOR;
     options.crText = AActive ? RGB(0, 0, 0) : RGB(70, 76, 86);
     options.iGlowSize = 10;
-    DrawThemeTextEx(theme.get(), dc, WP_CAPTION, AActive ? CS_ACTIVE : CS_INACTIVE,
+    DrawThemeTextEx(theme.Get(), dc, WP_CAPTION, AActive ? CS_ACTIVE : CS_INACTIVE,
                     AWindow.Text.c_str(), static_cast<int>(AWindow.Text.size()),
                     DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX, &text,
                     &options);
@@ -314,9 +300,9 @@ HWND TopWindowAt(POINT APoint) {
 }
 
 void DrawGlassButtons(const Window& AWindow, const FrameLayout& ALayout, bool AActive) {
-    Theme theme;
+    const winutil::ThemeData theme(nullptr, u"Window");
     ScreenDC dc;
-    if (!theme.get() || !dc)
+    if (!theme.Get() || !dc)
         return;
     WindowManager& wm = WindowManager::Instance();
     const POINT cursor = wm.CursorPos();
@@ -336,7 +322,7 @@ void DrawGlassButtons(const Window& AWindow, const FrameLayout& ALayout, bool AA
         else if (over && !pushed)
             state = CBS_HOT;
         const RECT face = CaptionButtonFace(slot);
-        DrawThemeBackground(theme.get(), dc, CaptionButtonPart(AWindow, hit), state, &face,
+        DrawThemeBackground(theme.Get(), dc, CaptionButtonPart(AWindow, hit), state, &face,
                             nullptr);
     }
 }

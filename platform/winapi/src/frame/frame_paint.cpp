@@ -3,6 +3,8 @@
 #include "frame/frame.h"
 #include "gdi/gdi_internal.h"
 #include "winapi/uxtheme.h"
+#include "winutil/GdiGuards.h"
+#include "winutil/ThemeData.h"
 
 #include <algorithm>
 #include <array>
@@ -46,25 +48,12 @@ FrameState* StateFor(HWND AHandle) {
     return &state;
 }
 
-// A solid brush for the length of one fill.
-class SolidBrush {
-public:
-    explicit SolidBrush(COLORREF AColor) : FBrush(CreateSolidBrush(AColor)) {}
-    ~SolidBrush() { DeleteObject(FBrush); }
-    SolidBrush(const SolidBrush&) = delete;
-    SolidBrush& operator=(const SolidBrush&) = delete;
-    operator HBRUSH() const { return FBrush; }
-
-private:
-    HBRUSH FBrush;
-};
-
 void Fill(HDC ADC, int ALeft, int ATop, int ARight, int ABottom, COLORREF AColor) {
     if (ARight <= ALeft || ABottom <= ATop)
         return;
     const RECT r{ALeft, ATop, ARight, ABottom};
-    SolidBrush brush(AColor);
-    FillRect(ADC, &r, brush);
+    const winutil::BrushObject brush(CreateSolidBrush(AColor));
+    FillRect(ADC, &r, brush.Get());
 }
 
 // A 3-D edge one pixel wide along the inside of ARect.
@@ -74,54 +63,6 @@ void Edge(HDC ADC, const RECT& ARect, COLORREF ATopLeft, COLORREF ABottomRight) 
     Fill(ADC, ARect.left, ARect.bottom - 1, ARect.right, ARect.bottom, ABottomRight);
     Fill(ADC, ARect.right - 1, ARect.top, ARect.right, ARect.bottom - 1, ABottomRight);
 }
-
-// A window DC guard.
-class WindowDC {
-public:
-    explicit WindowDC(HWND AHandle) : FHandle(AHandle), FDC(GetWindowDC(AHandle)) {}
-    ~WindowDC() {
-        if (FDC)
-            ReleaseDC(FHandle, FDC);
-    }
-    WindowDC(const WindowDC&) = delete;
-    WindowDC& operator=(const WindowDC&) = delete;
-    operator HDC() const { return FDC; }
-
-private:
-    HWND FHandle;
-    HDC FDC;
-};
-
-class FontGuard {
-public:
-    FontGuard(HDC ADC, HFONT AFont) : FDC(ADC), FFont(AFont), FOld(SelectObject(ADC, AFont)) {}
-    ~FontGuard() {
-        SelectObject(FDC, FOld);
-        DeleteObject(FFont);
-    }
-    FontGuard(const FontGuard&) = delete;
-    FontGuard& operator=(const FontGuard&) = delete;
-
-private:
-    HDC FDC;
-    HFONT FFont;
-    HGDIOBJ FOld;
-};
-
-class ThemeGuard {
-public:
-    explicit ThemeGuard(HWND AHandle) : FTheme(OpenThemeData(AHandle, u"Window")) {}
-    ~ThemeGuard() {
-        if (FTheme)
-            CloseThemeData(FTheme);
-    }
-    ThemeGuard(const ThemeGuard&) = delete;
-    ThemeGuard& operator=(const ThemeGuard&) = delete;
-    HTHEME get() const { return FTheme; }
-
-private:
-    HTHEME FTheme;
-};
 
 void PaintIcon(HDC ADC, const FrameLayout& ALayout) {
     if (!ALayout.HasIcon)
@@ -140,7 +81,8 @@ void PaintCaptionText(HDC ADC, const Window& AWindow, const FrameLayout& ALayout
     RECT text = CaptionTextRect(ALayout);
     if (text.right <= text.left)
         return;
-    FontGuard font(ADC, CreateCaptionFont(ABold));
+    const winutil::FontObject font(CreateCaptionFont(ABold));
+    const winutil::SelectedObject selected(ADC, font.Get());
     const int oldMode = SetBkMode(ADC, TRANSPARENT);
     const COLORREF oldColor = SetTextColor(ADC, AColor);
     DrawTextW(ADC, AWindow.Text.c_str(), static_cast<int>(AWindow.Text.size()), &text,
@@ -225,8 +167,8 @@ void PaintClassic(HDC ADC, const Window& AWindow, const FrameLayout& ALayout, bo
 
 void PaintThemed(HDC ADC, const Window& AWindow, const FrameLayout& ALayout, bool AActive,
                  LRESULT APushed) {
-    ThemeGuard theme(AWindow.Handle);
-    if (!theme.get()) {
+    const winutil::ThemeData theme(AWindow.Handle, u"Window");
+    if (!theme.Get()) {
         PaintClassic(ADC, AWindow, ALayout, AActive, APushed);
         return;
     }
@@ -239,13 +181,13 @@ void PaintThemed(HDC ADC, const Window& AWindow, const FrameLayout& ALayout, boo
     const RECT right{size.cx - in.Right, in.Top, size.cx, size.cy - in.Bottom};
     const RECT bottom{0, size.cy - in.Bottom, size.cx, size.cy};
     if (ALayout.HasCaption)
-        DrawThemeBackground(theme.get(), ADC, maximized ? WP_MAXCAPTION : WP_CAPTION,
+        DrawThemeBackground(theme.Get(), ADC, maximized ? WP_MAXCAPTION : WP_CAPTION,
                             AActive ? CS_ACTIVE : CS_INACTIVE, &top, nullptr);
     else
-        DrawThemeBackground(theme.get(), ADC, WP_FRAMEBOTTOM, frameState, &top, nullptr);
-    DrawThemeBackground(theme.get(), ADC, WP_FRAMELEFT, frameState, &left, nullptr);
-    DrawThemeBackground(theme.get(), ADC, WP_FRAMERIGHT, frameState, &right, nullptr);
-    DrawThemeBackground(theme.get(), ADC, WP_FRAMEBOTTOM, frameState, &bottom, nullptr);
+        DrawThemeBackground(theme.Get(), ADC, WP_FRAMEBOTTOM, frameState, &top, nullptr);
+    DrawThemeBackground(theme.Get(), ADC, WP_FRAMELEFT, frameState, &left, nullptr);
+    DrawThemeBackground(theme.Get(), ADC, WP_FRAMERIGHT, frameState, &right, nullptr);
+    DrawThemeBackground(theme.Get(), ADC, WP_FRAMEBOTTOM, frameState, &bottom, nullptr);
     if (!ALayout.HasCaption)
         return;
 
@@ -262,7 +204,7 @@ void PaintThemed(HDC ADC, const Window& AWindow, const FrameLayout& ALayout, boo
         else if (APushed == hit)
             state = CBS_PUSHED;
         const RECT face = CaptionButtonFace(slot);
-        DrawThemeBackground(theme.get(), ADC, CaptionButtonPart(AWindow, hit), state, &face,
+        DrawThemeBackground(theme.Get(), ADC, CaptionButtonPart(AWindow, hit), state, &face,
                             nullptr);
     }
 }
@@ -498,7 +440,8 @@ void PaintFrame(HWND AHandle, WPARAM AUpdate) {
     if (in.Left == 0 && in.Top == 0 && in.Right == 0 && in.Bottom == 0)
         return;
 
-    WindowDC dc(AHandle);
+    const winutil::WindowDC windowDC(AHandle);
+    HDC dc = windowDC.Get();
     if (!dc)
         return;
     // The update region arrives in screen coordinates; the window DC uses window coordinates.

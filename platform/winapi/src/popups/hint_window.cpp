@@ -28,8 +28,8 @@ void PaintHint(HWND AWnd, HDC ADC) {
 
     std::u16string text = WindowText(AWnd);
     HFONT font = CreateSystemFont(SystemFont::Status);
-    GdiObjectGuard fontGuard(font);
-    SelectGuard selectFont(ADC, font);
+    const winutil::FontObject fontGuard(font);
+    const winutil::SelectedObject selectFont(ADC, font);
     SetBkMode(ADC, TRANSPARENT);
     SetTextColor(ADC, GetSysColor(COLOR_INFOTEXT));
     TEXTMETRICW tm{};

@@ -217,8 +217,8 @@ void HandleInput(Tracker& ATracker, const InputEvent& AEvent) {
 // ---- Painting ----------------------------------------------------------------------------
 
 void DrawCheckMark(HDC ADC, int ACx, int ACy, COLORREF AColor) {
-    GdiObjectGuard guard(CreateSolidBrush(AColor));
-    const auto brush = static_cast<HBRUSH>(guard.get());
+    const winutil::BrushObject guard(CreateSolidBrush(AColor));
+    const HBRUSH brush = guard.Get();
     // A tick two pixels thick: a short stroke down to the right, a long one up to the right.
     for (int i = 0; i < 3; ++i) {
         const RECT r{ACx - 4 + i, ACy - 1 + i, ACx - 3 + i, ACy + 2 + i};
@@ -231,10 +231,10 @@ void DrawCheckMark(HDC ADC, int ACx, int ACy, COLORREF AColor) {
 }
 
 void DrawSubmenuArrow(HDC ADC, int ARight, int ACy, COLORREF AColor) {
-    GdiObjectGuard guard(CreateSolidBrush(AColor));
+    const winutil::BrushObject guard(CreateSolidBrush(AColor));
     for (int i = 0; i < 4; ++i) {
         const RECT r{ARight - 14 + i, ACy - 3 + i, ARight - 13 + i, ACy + 4 - i};
-        FillRect(ADC, &r, static_cast<HBRUSH>(guard.get()));
+        FillRect(ADC, &r, guard.Get());
     }
 }
 
@@ -247,7 +247,7 @@ void DrawItemImage(HDC ADC, HBITMAP AImage, const RECT& ASlot, bool ADisabled) {
     if (!source)
         return;
     {
-        SelectGuard select(source, AImage);
+        winutil::SelectedObject select(source, AImage);
         if (select.Selected()) {
             const int x = ASlot.left + (ASlot.right - ASlot.left - width) / 2;
             const int y = ASlot.top + (ASlot.bottom - ASlot.top - height) / 2;
@@ -266,8 +266,8 @@ void PaintMenu(HDC ADC, const Tracker& ATracker) {
     OutlineRect(ADC, whole, GetSysColor(COLOR_BTNSHADOW));
 
     HFONT font = CreateSystemFont(SystemFont::Menu);
-    GdiObjectGuard fontGuard(font);
-    SelectGuard selectFont(ADC, font);
+    const winutil::FontObject fontGuard(font);
+    const winutil::SelectedObject selectFont(ADC, font);
     SetBkMode(ADC, TRANSPARENT);
 
     for (std::size_t i = 0; i < ATracker.Items.size(); ++i) {

@@ -71,8 +71,8 @@ void PaintBox(HDC ADC, const Box& ABox) {
     FillSolid(ADC, RECT{0, bandTop, ABox.Client.cx, bandTop + 1}, GetSysColor(COLOR_3DLIGHT));
 
     HFONT font = CreateSystemFont(SystemFont::Message);
-    GdiObjectGuard fontGuard(font);
-    SelectGuard selectFont(ADC, font);
+    const winutil::FontObject fontGuard(font);
+    const winutil::SelectedObject selectFont(ADC, font);
     SetBkMode(ADC, TRANSPARENT);
     SetTextColor(ADC, GetSysColor(COLOR_WINDOWTEXT));
     int y = TextMargin;

@@ -56,15 +56,15 @@ SIZE MeasureDC::Measure(const std::u16string& AText, UINT AFormat) const {
 }
 
 void FillSolid(HDC ADC, const RECT& ARect, COLORREF AColor) {
-    GdiObjectGuard brush(CreateSolidBrush(AColor));
-    FillRect(ADC, &ARect, static_cast<HBRUSH>(brush.get()));
+    const winutil::BrushObject brush(CreateSolidBrush(AColor));
+    FillRect(ADC, &ARect, brush.Get());
 }
 
 void OutlineRect(HDC ADC, const RECT& ARect, COLORREF AColor) {
     if (ARect.right <= ARect.left || ARect.bottom <= ARect.top)
         return;
-    GdiObjectGuard guard(CreateSolidBrush(AColor));
-    const auto brush = static_cast<HBRUSH>(guard.get());
+    const winutil::BrushObject guard(CreateSolidBrush(AColor));
+    const HBRUSH brush = guard.Get();
     const RECT edges[4] = {
         {ARect.left, ARect.top, ARect.right, ARect.top + 1},
         {ARect.left, ARect.bottom - 1, ARect.right, ARect.bottom},

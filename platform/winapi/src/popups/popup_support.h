@@ -4,6 +4,7 @@
 // small guards that give GDI objects back on every path.
 
 #include "winapi/windows.h"
+#include "winutil/GdiGuards.h"
 
 #include <string>
 #include <vector>
@@ -18,39 +19,6 @@ void EnsureSystemClass(LPCWSTR AName, WNDPROC AProc, UINT AStyle = 0);
 enum class SystemFont { Menu, Message, Status };
 // A font made from the current non-client metrics; the caller owns it.
 HFONT CreateSystemFont(SystemFont AWhich);
-
-// Owns a GDI object and deletes it at scope end.
-class GdiObjectGuard {
-public:
-    explicit GdiObjectGuard(HGDIOBJ AObject) : FObject(AObject) {}
-    ~GdiObjectGuard() {
-        if (FObject)
-            DeleteObject(FObject);
-    }
-    GdiObjectGuard(const GdiObjectGuard&) = delete;
-    GdiObjectGuard& operator=(const GdiObjectGuard&) = delete;
-    HGDIOBJ get() const { return FObject; }
-
-private:
-    HGDIOBJ FObject;
-};
-
-// Selects an object into a DC and puts the previous one back at scope end.
-class SelectGuard {
-public:
-    SelectGuard(HDC ADC, HGDIOBJ AObject) : FDC(ADC), FOld(SelectObject(ADC, AObject)) {}
-    ~SelectGuard() {
-        if (FOld)
-            SelectObject(FDC, FOld);
-    }
-    SelectGuard(const SelectGuard&) = delete;
-    SelectGuard& operator=(const SelectGuard&) = delete;
-    bool Selected() const { return FOld != nullptr; }
-
-private:
-    HDC FDC;
-    HGDIOBJ FOld;
-};
 
 // A screen DC with a system font selected, for measuring text.
 class MeasureDC {

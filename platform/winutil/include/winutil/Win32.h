@@ -3,6 +3,7 @@
 // place where the helpers choose between the two.
 
 #if defined(_WIN32)
+#include <uxtheme.h>
 #include <windows.h>
 #else
 #include "winapi/windows.h"
