@@ -1,6 +1,6 @@
-// Draws the pictures of the barshow demonstration and writes them as 8-bit RGBA PNG files:
+// Draws the pictures of the demonstration programs and writes them as 8-bit RGBA PNG files:
 //
-//   barshow_art OUTDIR
+//   demo_art OUTDIR
 //
 // Every shape is given as a signed distance (negative inside) and rendered with 4 × 4
 // supersampling, so edges come out with soft alpha. Colours are composed premultiplied and
