@@ -1,16 +1,25 @@
 // GDI text: fonts and their metrics, DrawTextW's layout (alignment, ellipsis, wrapping,
-// prefixes, measuring) and the pixel rules of plain text on 32-bit surfaces.
+// prefixes, measuring), the pixel rules of plain text on 32-bit surfaces, and the pinned fonts
+// that make text look the same on every machine.
 #include "gdi_test_canvas.h"
 #include "image_compare.h"
 
+#include "text/text_font.h"
+#include "text/text_pinned_fonts.h"
 #include "winapi/sim.h"
 #include "winapi/windows.h"
+#include "winutil/GdiGuards.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <optional>
 #include <string>
 
 using kivo::test::DibCanvas;
@@ -447,6 +456,201 @@ TEST_F(TextTest, SampleSheet) {
     }
     Save(canvas, "sample-sheet");
     EXPECT_GT(InkBounds(canvas, kWhite).right, 0);
+}
+
+// ---- The pinned fonts -----------------------------------------------------------------------
+
+using winapi::detail::kDejaVuFolder;
+using winapi::detail::PinnedFonts;
+
+std::string DejaVu(const std::string& AName) {
+    return (std::filesystem::path(kDejaVuFolder) / AName).string();
+}
+
+// Sets an environment variable for a scope and puts back what was there.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* AName, const std::string& AValue) : FName(AName) {
+        if (const char* old = std::getenv(AName))
+            FOld = old;
+        setenv(AName, AValue.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (FOld)
+            setenv(FName, FOld->c_str(), 1);
+        else
+            unsetenv(FName);
+    }
+
+private:
+    const char* FName;
+    std::optional<std::string> FOld;
+};
+
+// A configuration of the kind a machine may have: Tahoma and the default sans face are serif.
+std::string WriteElsewhereConf() {
+    const std::string path = kivo::test::OutputPath("text/pinning/elsewhere.conf");
+    std::ofstream(path) << "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                        << "  <dir>" << kDejaVuFolder << "</dir>\n"
+                        << "  <alias binding=\"strong\"><family>Tahoma</family>"
+                           "<prefer><family>DejaVu Serif</family></prefer></alias>\n"
+                        << "  <alias binding=\"strong\"><family>sans-serif</family>"
+                           "<prefer><family>DejaVu Serif</family></prefer></alias>\n"
+                        << "</fontconfig>\n";
+    return path;
+}
+
+TEST_F(TextTest, FacesResolveToThePinnedDejaVuFiles) {
+    struct Case {
+        std::u16string Face;
+        LONG Weight;
+        bool Italic;
+        const char* File;
+    } cases[] = {
+        {u"Tahoma", FW_NORMAL, false, "DejaVuSans.ttf"}, // the form resources' face
+        {u"Segoe UI", FW_BOLD, false, "DejaVuSans-Bold.ttf"},
+        {u"MS Sans Serif", FW_NORMAL, false, "DejaVuSans.ttf"},
+        {u"", FW_NORMAL, false, "DejaVuSans.ttf"},                 // the stock and system fonts
+        {u"No Such Face 4711", 600, false, "DejaVuSans-Bold.ttf"}, // semibold is nearer bold
+        {u"Courier New", FW_BOLD, false, "DejaVuSansMono-Bold.ttf"},
+        {u"Times New Roman", FW_NORMAL, false, "DejaVuSerif.ttf"},
+        {u"dejavuserif", FW_BOLD, false, "DejaVuSerif-Bold.ttf"}, // blanks and case do not count
+        // Slanted from the upright file, whatever oblique files other packages put beside it.
+        {u"Tahoma", FW_NORMAL, true, "DejaVuSans.ttf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Face.begin(), c.Face.end()) + (c.Italic ? " italic" : ""));
+        LOGFONTW lf = MakeFont(-12, c.Face, c.Weight);
+        lf.lfItalic = c.Italic;
+        const auto face = winapi::detail::FontFor(lf);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->File(), DejaVu(c.File));
+    }
+    EXPECT_EQ(winapi::detail::DefaultSansFamily(), u"DejaVu Sans");
+}
+
+// Lines in the faces the programs ask for.
+void DrawFaceSample(DibCanvas& ACanvas) {
+    ACanvas.Fill(kWhite);
+    SetBkMode(ACanvas.DC, TRANSPARENT);
+    const struct {
+        const char16_t* Face;
+        LONG Height, Weight;
+    } lines[] = {{u"Tahoma", -11, FW_NORMAL}, {u"", -12, FW_NORMAL}, {u"Segoe UI", -12, FW_BOLD}};
+    int y = 2;
+    for (auto line : lines) {
+        const LOGFONTW lf = MakeFont(line.Height, line.Face, line.Weight);
+        const winutil::FontObject font(CreateFontIndirectW(&lf));
+        const winutil::SelectedObject selected(ACanvas.DC, font.Get());
+        TextOutW(ACanvas.DC, 2, y, u"Kivo Components - Toolbar Demo", 30);
+        y += 18;
+    }
+}
+
+TEST_F(TextTest, TheMachinesFontConfigurationChangesNoPixel) {
+    const std::string elsewhere = WriteElsewhereConf();
+    const std::string freshPicture = kivo::test::OutputPath("text/pinning/fresh-process.png");
+    const std::string herePicture = kivo::test::OutputPath("text/pinning/this-process.png");
+    std::filesystem::remove(freshPicture);
+
+    // A fresh process (the threadsafe style runs the test binary again) sets up its fonts only
+    // after the environment points elsewhere: FreeType's properties turn on stem darkening.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("FONTCONFIG_FILE", elsewhere.c_str(), 1);
+            setenv("FREETYPE_PROPERTIES", "autofitter:no-stem-darkening=0", 1);
+            DibCanvas canvas(240, 56);
+            DrawFaceSample(canvas);
+            std::exit(sim::WriteDCPng(canvas.DC, freshPicture, true) ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+
+    DibCanvas canvas(240, 56);
+    DrawFaceSample(canvas);
+    ASSERT_TRUE(sim::WriteDCPng(canvas.DC, herePicture, true));
+    const kivo::test::Image fresh = kivo::test::ReadPng(freshPicture);
+    const kivo::test::Image here = kivo::test::ReadPng(herePicture);
+    ASSERT_FALSE(here.Empty());
+    EXPECT_EQ(fresh.Width, here.Width);
+    EXPECT_TRUE(fresh.Pixels == here.Pixels)
+        << "compare " << freshPicture << " with " << herePicture;
+
+    // The configuration has teeth: read the usual way, it sends Tahoma to the serif face.
+    const ScopedEnv pointedElsewhere("FONTCONFIG_FILE", elsewhere);
+    FcConfig* machine = FcInitLoadConfigAndFonts();
+    ASSERT_NE(machine, nullptr);
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Tahoma"));
+    FcConfigSubstitute(machine, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(machine, pattern, &result);
+    FcChar8* file = nullptr;
+    ASSERT_NE(match, nullptr);
+    ASSERT_EQ(FcPatternGetString(match, FC_FILE, 0, &file), FcResultMatch);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file)), DejaVu("DejaVuSerif.ttf"));
+    FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(machine);
+    // The stand-in's own, built under the same environment, does not.
+    const PinnedFonts pinned;
+    EXPECT_EQ(pinned.Find("Tahoma", FW_NORMAL, false)->File, DejaVu("DejaVuSans.ttf"));
+    EXPECT_EQ(pinned.DefaultSansFamily(), "DejaVu Sans");
+}
+
+TEST(PinnedFontsTest, MissingOrBrokenFontsAreNamed) {
+    const std::filesystem::path root = kivo::test::OutputPath("text/pinning/folders/x");
+    std::filesystem::remove_all(root.parent_path());
+    struct Case {
+        const char* Folder;
+        bool Exists;
+        std::vector<std::string> Missing, Broken;
+    } cases[] = {
+        {"absent", false, PinnedFonts::FileNames(), {}},
+        {"no-serif-bold", true, {"DejaVuSerif-Bold.ttf"}, {}},
+        {"broken-mono", true, {"DejaVuSans.ttf"}, {"DejaVuSansMono.ttf"}},
+        {"complete", true, {}, {}},
+    };
+    auto contains = [](const std::vector<std::string>& AList, const std::string& AName) {
+        return std::find(AList.begin(), AList.end(), AName) != AList.end();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Folder);
+        const std::filesystem::path folder = root.parent_path() / c.Folder;
+        if (c.Exists) {
+            std::filesystem::create_directories(folder);
+            for (const std::string& name : PinnedFonts::FileNames())
+                if (contains(c.Broken, name))
+                    std::ofstream(folder / name) << "not a font";
+                else if (!contains(c.Missing, name))
+                    std::filesystem::create_symlink(DejaVu(name), folder / name);
+        }
+        std::string error;
+        try {
+            const PinnedFonts fonts(folder.string());
+            // The fonts come from the folder given, not from anywhere else.
+            EXPECT_EQ(fonts.Find("Tahoma", FW_BOLD, false)->File,
+                      (folder / "DejaVuSans-Bold.ttf").string());
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+        const bool complete = c.Missing.empty() && c.Broken.empty();
+        EXPECT_EQ(error.empty(), complete) << error;
+        if (complete)
+            continue;
+        EXPECT_NE(error.find("fonts-dejavu-core"), std::string::npos) << error;
+        for (const std::string& name : PinnedFonts::FileNames()) {
+            const std::string path = (folder / name).string();
+            const std::string problem = contains(c.Missing, name)  ? path + " (missing)"
+                                        : contains(c.Broken, name) ? path + " (not a readable font)"
+                                                                   : path;
+            EXPECT_EQ(error.find(problem) != std::string::npos,
+                      contains(c.Missing, name) || contains(c.Broken, name))
+                << problem << " in: " << error;
+        }
+    }
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 
 #include "gdi/gdi_objects.h"
 
-#include <fontconfig/fontconfig.h>
+#include "text/text_pinned_fonts.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MODULE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 #include <hb-ft.h>
@@ -12,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -27,13 +31,8 @@ namespace {
 // horizontal outlines stay faithful to the design.
 constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
 
-struct FcPatternDeleter {
-    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-using FcPatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
-
 struct FtLibraryDeleter {
-    void operator()(FT_Library l) const { FT_Done_FreeType(l); }
+    void operator()(FT_Library l) const { FT_Done_Library(l); }
 };
 struct FtFaceDeleter {
     void operator()(FT_Face f) const { FT_Done_Face(f); }
@@ -44,6 +43,18 @@ struct HbFontDeleter {
 struct HbBufferDeleter {
     void operator()(hb_buffer_t* b) const { hb_buffer_destroy(b); }
 };
+
+// The allocator FT_Init_FreeType would have made; FT_New_Library needs one of its own.
+void* FtAlloc(FT_Memory, long ASize) {
+    return std::malloc(std::size_t(ASize));
+}
+void FtFree(FT_Memory, void* ABlock) {
+    std::free(ABlock);
+}
+void* FtRealloc(FT_Memory, long, long ANewSize, void* ABlock) {
+    return std::realloc(ABlock, std::size_t(ANewSize));
+}
+FT_MemoryRec_ gFtMemory{nullptr, FtAlloc, FtFree, FtRealloc};
 
 std::string Utf8FromUtf16(std::u16string_view s) {
     std::string out;
@@ -115,76 +126,39 @@ std::u16string FaceName(const LOGFONTW& lf) {
     return name;
 }
 
-struct Resolved {
-    std::string File;
-    int Index = 0;
-    bool Embolden = false;
-    bool Oblique = false;
-};
-
-// Asks fontconfig for a family; nullopt when it would only substitute another family.
-std::optional<Resolved> Match(const std::string& family, LONG weight, bool italic, bool exact) {
-    // Called only through FontFor, which has the font system (and fontconfig) up.
-    FcPatternPtr pattern(FcPatternCreate());
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT,
-                        FcWeightFromOpenType(weight > 0 ? weight : FW_NORMAL));
-    FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    FcPatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
-    if (!match)
-        return std::nullopt;
-    if (exact) {
-        const std::string wanted = AsciiLower(family);
-        bool found = false;
-        FcChar8* name = nullptr;
-        for (int i = 0;
-             !found && FcPatternGetString(match.get(), FC_FAMILY, i, &name) == FcResultMatch; ++i)
-            found = AsciiLower(reinterpret_cast<const char*>(name)) == wanted;
-        if (!found)
-            return std::nullopt;
-    }
-    Resolved r;
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch)
-        return std::nullopt;
-    r.File = reinterpret_cast<const char*>(file);
-    FcPatternGetInteger(match.get(), FC_INDEX, 0, &r.Index);
-    FcBool embolden = FcFalse;
-    FcPatternGetBool(match.get(), FC_EMBOLDEN, 0, &embolden);
-    r.Embolden = embolden == FcTrue;
-    int slant = FC_SLANT_ROMAN;
-    FcPatternGetInteger(match.get(), FC_SLANT, 0, &slant);
-    r.Oblique = italic && slant == FC_SLANT_ROMAN;
-    return r;
-}
-
 // Everything process-wide, in an order that lets the faces go before the library.
 struct FontSystem {
+    PinnedFonts Fonts;
     std::unique_ptr<FT_LibraryRec_, FtLibraryDeleter> Library;
-    std::map<std::tuple<std::string, LONG, bool>, Resolved> Resolutions;
+    std::map<std::tuple<std::string, LONG, bool>, FontMatch> Resolutions;
     std::map<std::tuple<std::string, int, LONG, bool, bool, LONG, bool>, std::shared_ptr<FontFace>>
         Faces;
 
     FontSystem() {
-        if (!FcInit())
-            throw std::runtime_error("fontconfig could not be initialised");
+        // FT_Init_FreeType would also apply FREETYPE_PROPERTIES from the environment (another
+        // hinting engine, stem darkening): the library is put together without it.
         FT_Library library = nullptr;
-        if (FT_Init_FreeType(&library) != 0)
+        if (FT_New_Library(&gFtMemory, &library) != 0)
             throw std::runtime_error("FreeType could not be initialised");
         Library.reset(library);
+        FT_Add_Default_Modules(library);
     }
-    // fontconfig keeps its configuration until told to let go; nothing else here uses it.
-    ~FontSystem() {
-        Faces.clear();
-        FcFini();
-    }
+    ~FontSystem() { Faces.clear(); }
 
     static FontSystem& Instance() {
-        static FontSystem system;
+        static FontSystem system = [] {
+            try {
+                return FontSystem();
+            } catch (const std::runtime_error& e) {
+                // Every later call that measures or draws text would fail the same way, and an
+                // error passed up through a window procedure is shown in a message box, which
+                // draws text: stop here, with the reason.
+                std::fflush(stdout);
+                std::fprintf(stderr, "winapi: %s\n", e.what());
+                std::fflush(stderr);
+                std::_Exit(EXIT_FAILURE);
+            }
+        }();
         return system;
     }
 };
@@ -252,6 +226,7 @@ std::shared_ptr<FontFace> FontFace::Open(const Request& ARequest) {
     hb_ft_font_set_load_flags(impl->Font.get(), kLoadFlags);
 
     std::shared_ptr<FontFace> result(new FontFace(std::move(impl)));
+    result->FFile = ARequest.File;
     FontMetrics& metrics = result->FMetrics;
     metrics.Ascent = Scale(ascUnits, ppem, upem, true);
     metrics.Descent = Scale(descUnits, ppem, upem, true);
@@ -346,18 +321,8 @@ const GlyphImage& FontFace::Glyph(std::uint32_t AIndex) {
 }
 
 const std::u16string& DefaultSansFamily() {
-    static const std::u16string family = [] {
-        FontSystem::Instance();
-        FcPatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif")));
-        FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-        FcDefaultSubstitute(pattern.get());
-        FcResult result = FcResultNoMatch;
-        FcPatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
-        FcChar8* name = nullptr;
-        if (match && FcPatternGetString(match.get(), FC_FAMILY, 0, &name) == FcResultMatch)
-            return Utf16FromUtf8(reinterpret_cast<const char*>(name));
-        return std::u16string(u"Sans");
-    }();
+    static const std::u16string family =
+        Utf16FromUtf8(FontSystem::Instance().Fonts.DefaultSansFamily());
     return family;
 }
 
@@ -378,16 +343,16 @@ std::shared_ptr<FontFace> FontFor(const LOGFONTW& ALogFont) {
     const auto resolutionKey = std::make_tuple(AsciiLower(family), weight, italic);
     auto resolved = system.Resolutions.find(resolutionKey);
     if (resolved == system.Resolutions.end()) {
-        std::optional<Resolved> r;
+        std::optional<FontMatch> r;
         if (!family.empty())
-            r = Match(family, weight, italic, true);
+            r = system.Fonts.Find(family, weight, italic);
         if (!r)
-            r = Match("sans-serif", weight, italic, false);
+            r = system.Fonts.Find("sans-serif", weight, italic);
         if (!r)
             return nullptr;
         resolved = system.Resolutions.emplace(resolutionKey, *r).first;
     }
-    const Resolved& r = resolved->second;
+    const FontMatch& r = resolved->second;
     const auto faceKey =
         std::make_tuple(r.File, r.Index, ALogFont.lfHeight, r.Embolden, r.Oblique, weight, italic);
     auto it = system.Faces.find(faceKey);

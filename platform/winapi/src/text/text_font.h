@@ -1,7 +1,8 @@
 #pragma once
-// Fonts behind HFONT: a LOGFONTW is resolved through fontconfig to a font file, opened with
-// FreeType at the pixel size the LOGFONTW asks for, shaped with HarfBuzz. Faces and the
-// rendered glyphs are cached for the life of the process, one face per (file, size).
+// Fonts behind HFONT: a LOGFONTW is resolved to a font file through the stand-in's own fontconfig
+// configuration (text_pinned_fonts.h), opened with FreeType at the pixel size the LOGFONTW asks
+// for, shaped with HarfBuzz. Faces and the rendered glyphs are cached for the life of the
+// process, one face per (file, size).
 
 #include "winapi/windows.h"
 
@@ -15,7 +16,7 @@ namespace winapi::detail {
 
 struct DeviceContext;
 
-// The family fontconfig chooses for "sans-serif": the face every unknown name falls back to.
+// The family "sans-serif" stands for: the face every unknown name falls back to.
 const std::u16string& DefaultSansFamily();
 
 // The LOGFONTW of a DC without a selected font (the system font).
@@ -77,6 +78,7 @@ public:
     FontFace& operator=(const FontFace&) = delete;
 
     const FontMetrics& Metrics() const { return FMetrics; }
+    const std::string& File() const { return FFile; } // the font file it was opened from
     ShapedText Shape(std::u16string_view AText) const;
     int Measure(std::u16string_view AText) const { return Shape(AText).Width; }
     const GlyphImage& Glyph(std::uint32_t AIndex);
@@ -86,6 +88,7 @@ private:
     explicit FontFace(std::unique_ptr<Impl> AImpl);
     std::unique_ptr<Impl> FImpl;
     FontMetrics FMetrics;
+    std::string FFile;
 };
 
 // The face for a LOGFONTW: an unknown or empty face name gives the default sans face.
