@@ -7,6 +7,13 @@
 // string, then the PNG stream, in hex, 32 bytes a line, laid out as the form writer lays it
 // out. Paths are relative to the template's folder. Every other line is copied unchanged.
 // Only 8-bit RGBA PNG files are accepted: the pictures must carry their own alpha.
+//
+// A line "<indent>Bitmap = {@imagelist:a.png,b.png,...}" becomes an image list's images in
+// the list's stream format: a 32-bit count, then each image as a 32-bit length and its PNG
+// (little-endian), with no class name. The images must all have one size; the list itself
+// checks that it is its own Width × Height when the form is read. A 32-bit list keeps each
+// PNG's alpha, and its mask is where the alpha is not 0, so the pictures need no mask of
+// their own.
 
 #include <cstdint>
 #include <cstdio>
@@ -56,6 +63,40 @@ std::string HexLines(const std::string& AIndent, const std::vector<std::uint8_t>
     return out;
 }
 
+void Put32(std::vector<std::uint8_t>& AData, std::uint32_t AValue) {
+    for (int i = 0; i < 4; ++i)
+        AData.push_back(static_cast<std::uint8_t>(AValue >> (8 * i)));
+}
+
+std::uint32_t Get32BigEndian(const std::vector<std::uint8_t>& AData, std::size_t AAt) {
+    return (std::uint32_t(AData[AAt]) << 24) | (AData[AAt + 1] << 16) | (AData[AAt + 2] << 8) |
+           AData[AAt + 3];
+}
+
+std::vector<std::string> SplitList(const std::string& AList) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t comma; (comma = AList.find(',', from)) != std::string::npos; from = comma + 1)
+        parts.push_back(AList.substr(from, comma - from));
+    parts.push_back(AList.substr(from));
+    return parts;
+}
+
+// Reads and checks one referenced PNG; prints the problem and answers false when it is unfit.
+bool ReadPicture(const char* ATemplate, int ALine, const std::filesystem::path& APath,
+                 std::vector<std::uint8_t>& APng) {
+    if (!ReadBytes(APath, APng)) {
+        std::fprintf(stderr, "%s:%d: cannot read %s\n", ATemplate, ALine, APath.string().c_str());
+        return false;
+    }
+    if (const std::string problem = CheckPng(APng); !problem.empty()) {
+        std::fprintf(stderr, "%s:%d: %s: %s\n", ATemplate, ALine, APath.string().c_str(),
+                     problem.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -80,23 +121,41 @@ int main(int argc, char** argv) {
             out << line << '\n';
             continue;
         }
-        const std::filesystem::path picture = templatePath.parent_path() / match[3].str();
-        std::vector<std::uint8_t> png;
-        if (!ReadBytes(picture, png)) {
-            std::fprintf(stderr, "%s:%d: cannot read %s\n", argv[1], lineNumber,
-                         picture.string().c_str());
-            return 1;
-        }
-        if (const std::string problem = CheckPng(png); !problem.empty()) {
-            std::fprintf(stderr, "%s:%d: %s: %s\n", argv[1], lineNumber, picture.string().c_str(),
-                         problem.c_str());
-            return 1;
-        }
-        const std::string className = "TPngImage";
+        static const std::string kImageList = "imagelist:";
         std::vector<std::uint8_t> data;
-        data.push_back(static_cast<std::uint8_t>(className.size()));
-        data.insert(data.end(), className.begin(), className.end());
-        data.insert(data.end(), png.begin(), png.end());
+        if (match[3].str().rfind(kImageList, 0) == 0) {
+            const std::vector<std::string> files =
+                SplitList(match[3].str().substr(kImageList.size()));
+            Put32(data, static_cast<std::uint32_t>(files.size()));
+            std::uint32_t width = 0, height = 0;
+            for (const std::string& file : files) {
+                const std::filesystem::path picture = templatePath.parent_path() / file;
+                std::vector<std::uint8_t> png;
+                if (!ReadPicture(argv[1], lineNumber, picture, png))
+                    return 1;
+                // IHDR: width at byte 16, height at byte 20, big-endian.
+                const std::uint32_t w = Get32BigEndian(png, 16), h = Get32BigEndian(png, 20);
+                if (&file != &files.front() && (w != width || h != height)) {
+                    std::fprintf(stderr, "%s:%d: %s is %u x %u, the list's first image %u x %u\n",
+                                 argv[1], lineNumber, picture.string().c_str(), w, h, width,
+                                 height);
+                    return 1;
+                }
+                width = w;
+                height = h;
+                Put32(data, static_cast<std::uint32_t>(png.size()));
+                data.insert(data.end(), png.begin(), png.end());
+            }
+        } else {
+            const std::filesystem::path picture = templatePath.parent_path() / match[3].str();
+            std::vector<std::uint8_t> png;
+            if (!ReadPicture(argv[1], lineNumber, picture, png))
+                return 1;
+            const std::string className = "TPngImage";
+            data.push_back(static_cast<std::uint8_t>(className.size()));
+            data.insert(data.end(), className.begin(), className.end());
+            data.insert(data.end(), png.begin(), png.end());
+        }
         out << match[1].str() << match[2].str() << " = {\n"
             << HexLines(match[1].str() + "  ", data);
     }
