@@ -1,0 +1,100 @@
+#include "Main.h"
+
+#include "KivoUtils.h"
+#include "kMainFormResource.h"
+
+#include "vcl/Dialogs.h"
+#include "vcl/TypInfo.h"
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+// The application picture is 116 pixels wide; its right 14 hold the drop-down arrow and its
+// bottom 4 the shadow, so the caption stays clear of both.
+constexpr int kCaptionRightMargin = 14;
+constexpr int kCaptionBottomMargin = 4;
+// The highlight is 22 × 22 and the list's images 16 × 16 at OffsetX 3 in 22-pixel buttons:
+// drawn 3 pixels above the button it frames the image evenly.
+constexpr int kHighlightRise = 3;
+constexpr int kGlowSize = 24;
+constexpr UINT kCaptionFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
+
+const bool kRegistered = [] {
+    RegisterProperties<TfrmMain, TForm>()
+        .Method("acExitExecute", &TfrmMain::acExitExecute)
+        .Method("acNewExecute", &TfrmMain::acNewExecute)
+        .Method("kivoToolbarBeforeDrawButton", &TfrmMain::kivoToolbarBeforeDrawButton)
+        .Method("kivoToolbarDrawButton", &TfrmMain::kivoToolbarDrawButton)
+        .Field("lbInfo", &TfrmMain::lbInfo)
+        .Field("imgBtnHover", &TfrmMain::imgBtnHover)
+        .Field("pumMainMenu", &TfrmMain::pumMainMenu)
+        .Field("miNew", &TfrmMain::miNew)
+        .Field("miOpen", &TfrmMain::miOpen)
+        .Field("miSave", &TfrmMain::miSave)
+        .Field("miSaveAs", &TfrmMain::miSaveAs)
+        .Field("miN1", &TfrmMain::miN1)
+        .Field("miExit", &TfrmMain::miExit)
+        .Field("kivoToolbar", &TfrmMain::kivoToolbar)
+        .Field("ilButtons", &TfrmMain::ilButtons)
+        .Field("alMain", &TfrmMain::alMain)
+        .Field("acNew", &TfrmMain::acNew)
+        .Field("acOpen", &TfrmMain::acOpen)
+        .Field("acSave", &TfrmMain::acSave)
+        .Field("acSaveAs", &TfrmMain::acSaveAs)
+        .Field("acHelp", &TfrmMain::acHelp)
+        .Field("acExit", &TfrmMain::acExit);
+    RegisterFormResource<TfrmMain>(kMainFormResource);
+    return true;
+}();
+
+} // namespace
+
+TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {}
+
+TfrmMain::~TfrmMain() {
+    if (frmMain == this)
+        frmMain = nullptr;
+    // The window's last messages still paint the caption bar, which calls this form's drawing
+    // handlers: let them arrive while this form is whole, not from the base destructor.
+    DestroyHandle();
+}
+
+void TfrmMain::acExitExecute(TObject*) {
+    Close();
+}
+
+void TfrmMain::acNewExecute(TObject* Sender) {
+    // Only the actions of alMain are bound to this handler.
+    auto* action = static_cast<TAction*>(Sender);
+    ShowMessage(u"Button \"" + action->Caption() + u"\" has been clicked!");
+}
+
+void TfrmMain::kivoToolbarBeforeDrawButton(TObject* Sender, TKivoButton* AButton,
+                                           TCanvas* const TargetCanvas, TRect BtnRect, TRect,
+                                           TKivoDefaultDrawingKind&) {
+    // Only the toolbar raises this event.
+    auto* toolbar = static_cast<TKivoToolbar*>(Sender);
+    if (AButton == toolbar->Hovered() && AButton->HasImage() && AButton != toolbar->FirstButton())
+        AlphaDrawGraphic(imgBtnHover->Picture()->Graphic(), TargetCanvas, BtnRect.Left,
+                         BtnRect.Top - kHighlightRise);
+}
+
+void TfrmMain::kivoToolbarDrawButton(TObject* Sender, TKivoButton* AButton,
+                                     TCanvas* const TargetCanvas, TRect BtnRect, TRect) {
+    auto* toolbar = static_cast<TKivoToolbar*>(Sender);
+    if (AButton != toolbar->FirstButton())
+        return;
+    TRect r = BtnRect;
+    r.Right -= kCaptionRightMargin;
+    r.Bottom -= kCaptionBottomMargin;
+    TargetCanvas->Font()->SetColor(clWhite);
+    if (toolbar->CompositedDrawing()) {
+        DrawGlowText(TargetCanvas, AButton->Caption(), r, kCaptionFormat,
+                     TargetCanvas->Font()->Color(), kGlowSize, false);
+    } else {
+        RECT rect = r;
+        DrawTextW(TargetCanvas->Handle(), AButton->Caption().c_str(),
+                  static_cast<int>(AButton->Caption().size()), &rect, kCaptionFormat);
+    }
+}

@@ -1,0 +1,17 @@
+// barshow-lists: the caption-bar toolbar driven by a 32-bit image list and actions. The host
+// reads the options, sets up the desktop and, without a display, plays the tour below.
+
+#include "Main.h"
+#include "kBarshowListsTour.h"
+
+#include "host/host.h"
+
+int main(int argc, char** argv) {
+    return host::RunProgram(argc, argv, kBarshowListsTour, [] {
+        Application->Initialize();
+        Application->SetMainFormOnTaskBar(true);
+        Application->SetTitle(u"Kivo Components - Toolbar Demo (using TImageList)");
+        Application->CreateForm(frmMain);
+        Application->Run();
+    });
+}
