@@ -1,22 +1,12 @@
 #include "KivoToolbar.h"
 
-#include "vcl/Themes.h"
-#include "winutil/GdiGuards.h"
+#include "KivoCaptionBar.h"
+
 #include "winutil/WindowsVersion.h"
 
 #include <exception>
 
-#ifndef KIVO_LISTS_FLAVOUR
-#define KIVO_LISTS_FLAVOUR 0
-#endif
-
-namespace {
-
-// barshow-lists passes the full record; barshow and knobshow the one without
-// iPaddedBorderWidth, which older systems also accept.
-constexpr UINT kNonClientMetricsSize = KIVO_LISTS_FLAVOUR ? 504 : 500;
-
-} // namespace
+namespace cb = kivo::captionbar;
 
 // ---- TKivoButtonActionLink -----------------------------------------------------------------
 
@@ -557,10 +547,8 @@ void TKivoToolbar::Notification(TComponent* AComponent, TOperation AOperation) {
     TComponent::Notification(AComponent, AOperation);
     if (AOperation != opRemove || AComponent == nullptr)
         return;
-    if (FHintWindow != nullptr && AComponent == FHintWindow) {
-        FHintWindow = nullptr; // freed by its owner, the application
-        return;
-    }
+    if (cb::Forget(FHintWindow, AComponent))
+        return; // freed by its owner, the application
     // Every slot, in slot order: one list may sit in several of them.
     bool wasImageList = false;
     for (int i = 0; i < 6; ++i) {
@@ -586,25 +574,11 @@ TCustomForm* TKivoToolbar::AttachedFormWithHandle() const {
 }
 
 bool TKivoToolbar::StyleEnabled() {
-#if KIVO_LISTS_FLAVOUR
-    return TStyleManager::ActiveStyle()->Enabled();
-#else
-    return ThemeServices()->ThemesEnabled();
-#endif
+    return cb::StyleEnabled();
 }
 
 void TKivoToolbar::UpdateCaptionFont() {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = kNonClientMetricsSize;
-    HFONT font = nullptr;
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 0, &metrics, 0))
-        font = CreateFontIndirectW(&metrics.lfCaptionFont);
-    // TFont copies what a handle describes and leaves the handle to its maker.
-    const winutil::FontObject guard(font);
-    if (font == nullptr)
-        font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-    FCaptionFont->SetHandle(font);
-    FCaptionFont->SetColor(clCaptionText);
+    cb::LoadCaptionFont(FCaptionFont);
 }
 
 void TKivoToolbar::RefreshCaptionBar(bool AActivate, bool ACheckHandle) {
@@ -650,11 +624,8 @@ void TKivoToolbar::SetVisible(bool AValue) {
         // would then call itself; the caption read again would be the blanked one.
         if (FForm == nullptr) {
             FForm = form;
-            FFormCaption = form->Text();
-            if (FShowCaption == kscpNone)
-                form->SetText(String());
-            FFormWndProc = form->WindowProc();
-            form->SetWindowProc(TWndMethod(this, &TKivoToolbar::NewFormWndProc));
+            cb::HookForm(form, TWndMethod(this, &TKivoToolbar::NewFormWndProc), FFormWndProc,
+                         FFormCaption, FShowCaption == kscpNone);
         }
         UpdateCompositedDraw(true);
         if (FCompositedDraw && winutil::IsWindowsVista() && FForm->HandleAllocated()) {
@@ -676,9 +647,7 @@ void TKivoToolbar::SetVisible(bool AValue) {
             Toolbar->FFormWndProc.Clear();
         }
     } detached{this};
-    if (FForm != nullptr && FFormWndProc.Assigned())
-        FForm->SetWindowProc(FFormWndProc);
-    if (FForm != nullptr && !FForm->ComponentState().Contains(csDestroying)) {
+    if (cb::UnhookForm(FForm, FFormWndProc)) {
         // Goes to the restored procedure, not through this toolbar.
         FForm->SetText(FFormCaption);
         RefreshCaptionBar(true, true);
@@ -691,13 +660,7 @@ void TKivoToolbar::UpdateCompositedDraw(bool AAttaching) {
         return;
     }
     FCompositedDraw = AAttaching && FVisible && DwmCompositionEnabled();
-    if (DwmCompositionEnabled() && FForm->HandleAllocated()) {
-        const HWND handle = FForm->Handle();
-        const int policy = DWMNCRP_USEWINDOWSTYLE;
-        DwmSetWindowAttribute(handle, DWMWA_NCRENDERING_POLICY, &policy, sizeof policy);
-        const int allow = FCompositedDraw ? -1 : 0;
-        DwmSetWindowAttribute(handle, DWMWA_ALLOW_NCPAINT, &allow, sizeof allow);
-    }
+    cb::SetGlassAttributes(FForm->Handle(), FCompositedDraw);
 }
 
 void TKivoToolbar::ImagesChanged(TObject*) {
@@ -844,15 +807,6 @@ void TKivoToolbar::SetShowHint(bool AValue) {
 
 namespace {
 
-const std::vector<std::pair<std::string, std::int64_t>> kCursorIdents = {
-    {"crDefault", crDefault}, {"crNone", crNone},
-    {"crArrow", crArrow},     {"crCross", crCross},
-    {"crIBeam", crIBeam},     {"crSizeNESW", crSizeNESW},
-    {"crSizeNS", crSizeNS},   {"crSizeNWSE", crSizeNWSE},
-    {"crSizeWE", crSizeWE},   {"crHourGlass", crHourGlass},
-    {"crNo", crNo},           {"crHandPoint", crHandPoint},
-    {"crSizeAll", crSizeAll}};
-
 const bool kButtonRegistered = [] {
     using B = TKivoButton;
     RegisterProperties<B, TCollectionItem>()
@@ -884,7 +838,7 @@ const bool kButtonRegistered = [] {
         .Integer("OffsetX", &B::OffsetX, &B::SetOffsetX, 0)
         .Integer("OffsetY", &B::OffsetY, &B::SetOffsetY, 0)
         .Integer("HoverCursor", &B::HoverCursor, &B::SetHoverCursor, 0)
-        .Idents(kCursorIdents)
+        .Idents(cb::CursorIdents())
         .Event("OnClick", &B::OnClick, &B::SetOnClick)
         .Stored(&B::IsOnClickStored);
     return true;

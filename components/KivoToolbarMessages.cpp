@@ -27,7 +27,10 @@
 
 #include "KivoToolbar.h"
 
-#include "winutil/GdiGuards.h"
+#include "KivoCaptionBar.h"
+
+namespace cb = kivo::captionbar;
+using cb::WindowPoint;
 
 namespace {
 
@@ -39,20 +42,6 @@ bool IsListed(const TKivoButtons* AButtons, const TKivoButton* AButton) {
             return true;
     return false;
 }
-
-// The screen point of a hit test or a non-client mouse message in window coordinates.
-TPoint WindowPoint(HWND AWindow, LPARAM APoint) {
-    RECT window{};
-    GetWindowRect(AWindow, &window);
-    return TPoint(GET_X_LPARAM(APoint) - window.left, GET_Y_LPARAM(APoint) - window.top);
-}
-
-// The update region of WM_NCPAINT: 0 and 1 stand for the whole frame.
-bool IsRegion(WPARAM AUpdate) {
-    return AUpdate > 1;
-}
-
-const WCHAR kEmptyText[] = u"";
 
 } // namespace
 
@@ -91,27 +80,11 @@ void TKivoToolbar::NewFormWndProc(TMessage& Message) {
         return;
     }
 
-    case WM_SETTEXT: {
-        const auto* text = reinterpret_cast<const WCHAR*>(Message.LParam);
-        // The text may be FFormCaption's own buffer (the toolbar writing the kept caption
-        // back), which the assignment frees: the message carries a copy that outlives it.
-        const String caption = text != nullptr ? String(text) : String();
-        FFormCaption = caption;
-        const LPARAM original = Message.LParam;
-        if (FShowCaption == kscpNone) {
-            // The window's own text (and with it the system's caption and the taskbar) stays
-            // empty; the toolbar keeps the caption.
-            Message.LParam = reinterpret_cast<LPARAM>(kEmptyText);
-            prev(Message);
-        } else {
-            Message.LParam = reinterpret_cast<LPARAM>(caption.c_str());
-            prev(Message);
-            Message.LParam = original;
-        }
+    case WM_SETTEXT:
+        cb::PassCaption(Message, prev, FFormCaption, FShowCaption == kscpNone);
         if (form->HandleAllocated())
             PaintCaptionBar(nullptr, false);
         return;
-    }
 
     case WM_SETCURSOR:
         if (FHovered != nullptr && !designing && Screen->Cursor() != FHovered->HoverCursor()) {
@@ -160,30 +133,8 @@ void TKivoToolbar::NewFormWndProc(TMessage& Message) {
             bar.right =
                 window.right - GetSystemMetrics(SM_CXFRAME) - 3 * GetSystemMetrics(SM_CXSIZE);
         }
-        const WPARAM update = Message.WParam;
-        const auto updateRegion = reinterpret_cast<HRGN>(update);
-        if (IsRegion(update) && !RectInRegion(updateRegion, &bar)) {
-            prev(Message);
-            return;
-        }
-        {
-            const winutil::RegionObject clip(CreateRectRgnIndirect(&bar));
-            if (IsRegion(update)) {
-                CombineRgn(clip.Get(), updateRegion, clip.Get(), RGN_DIFF);
-            } else {
-                const winutil::RegionObject whole(CreateRectRgnIndirect(&window));
-                CombineRgn(clip.Get(), whole.Get(), clip.Get(), RGN_DIFF);
-            }
-            Message.WParam = reinterpret_cast<WPARAM>(clip.Get());
-            // The caller's region comes back also when the system's painting raises.
-            struct Restore {
-                TMessage& M;
-                WPARAM W;
-                ~Restore() { M.WParam = W; }
-            } restore{Message, update};
-            prev(Message);
-        }
-        PaintCaptionBar(nullptr, false);
+        if (cb::PaintFrameWithout(Message, prev, form->Handle(), bar))
+            PaintCaptionBar(nullptr, false);
         return;
     }
 
@@ -331,45 +282,21 @@ void TKivoToolbar::UpdateHint() {
     if (!FShowHint || FHovered == nullptr || FHovered->Hint().empty())
         return;
     if (FHintWindow == nullptr) {
-        // Owned by the application as the platform's hint windows are, freed by ReleaseHint.
-        auto* window = new THintWindow(Application);
-        window->SetColor(Application->HintColor());
-        window->SetFont(Screen->HintFont());
-        window->SetHint(String());
-        window->SetTag(static_cast<std::intptr_t>(GetTickCount()));
-        // The application frees what it owns when the program ends, possibly before the
-        // toolbar: the notification lets the toolbar forget a window it no longer has.
-        window->FreeNotification(this);
-        FHintWindow = window;
+        FHintWindow = cb::NewHintWindow(this);
         return;
     }
-    // A signed difference survives the tick count wrapping round.
-    const auto elapsed =
-        static_cast<std::int32_t>(GetTickCount() - static_cast<DWORD>(FHintWindow->Tag()));
-    const bool showing = !FHintWindow->Hint().empty();
-    if (showing && elapsed >= Application->HintHidePause()) {
+    switch (cb::NextHintStep(FHintWindow)) {
+    case cb::HintStep::Release:
         ReleaseHint();
         return;
-    }
-    if (showing || elapsed < Application->HintPause())
+    case cb::HintStep::Show:
+        cb::ShowHintAtCursor(FHintWindow, FHovered->Hint());
         return;
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    cursor.y += 24;
-    FHintWindow->SetHint(FHovered->Hint());
-    const String hint = FHintWindow->Hint();
-    const TRect r =
-        FHintWindow->CalcHintRect(Screen->Width(), hint, nullptr).Offset(cursor.x, cursor.y);
-    FHintWindow->SetTag(static_cast<std::intptr_t>(GetTickCount()));
-    FHintWindow->ActivateHint(r, hint);
+    case cb::HintStep::Wait:
+        return;
+    }
 }
 
 void TKivoToolbar::ReleaseHint() {
-    THintWindow* window = FHintWindow;
-    if (window == nullptr)
-        return;
-    FHintWindow = nullptr;
-    window->RemoveFreeNotification(this);
-    window->ReleaseHandle();
-    delete window;
+    cb::FreeHintWindow(FHintWindow, this);
 }

@@ -12,41 +12,21 @@
 // checking it is still in the collection.
 
 #include "KivoToolbar.h"
+
+#include "KivoCaptionBar.h"
 #include "KivoUtils.h"
 
-#include "vcl/Themes.h"
 #include "winutil/GdiGuards.h"
 #include "winutil/WindowsVersion.h"
 
-#include <memory>
-
-#ifndef KIVO_LISTS_FLAVOUR
-#define KIVO_LISTS_FLAVOUR 0
-#endif
+namespace cb = kivo::captionbar;
+using cb::ActiveForPainting;
+using cb::AlignmentFormat;
+using cb::DrawThemedCaption;
+using cb::kCaptionFormat;
+using cb::PaintBuffer;
 
 namespace {
-
-// DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER.
-constexpr UINT kCaptionFormat = DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER;
-
-// The paint buffer: a screen-compatible bitmap in a memory DC, and a canvas on it. The canvas
-// goes first, giving the DC its own font and brush back, then the buffer.
-class PaintBuffer {
-public:
-    // AScreenDC: the window's DC, which is compatible with the screen.
-    PaintBuffer(HDC AScreenDC, int AWidth, int AHeight)
-        : FBuffer(AScreenDC, AWidth, AHeight), FCanvas(std::make_unique<TCanvas>()) {
-        FCanvas->SetHandle(FBuffer.DC());
-    }
-
-    bool Valid() const { return FBuffer.Valid(); }
-    HDC DC() const { return FBuffer.DC(); }
-    TCanvas* Canvas() const { return FCanvas.get(); }
-
-private:
-    winutil::BufferDC FBuffer;
-    std::unique_ptr<TCanvas> FCanvas;
-};
 
 // A drawing event may delete buttons; only a button still in the collection may be touched.
 bool IsListed(const TKivoButtons* AButtons, const TKivoButton* AButton) {
@@ -56,36 +36,7 @@ bool IsListed(const TKivoButtons* AButtons, const TKivoButton* AButton) {
     return false;
 }
 
-// The themed caption element behind the bar, drawn by whichever style services the program
-// carries.
-void DrawThemedCaption(HDC ADC, TThemedWindow AElement, const TRect& ARect) {
-#if KIVO_LISTS_FLAVOUR
-    TCustomStyleServices* style = TStyleManager::ActiveStyle();
-    style->DrawElement(ADC, style->GetElementDetails(AElement), ARect);
-#else
-    TThemeServices* themes = ThemeServices();
-    themes->DrawElement(ADC, themes->GetElementDetails(AElement), ARect);
-#endif
-}
-
-UINT AlignmentFormat(TAlignment AAlignment) {
-    switch (AAlignment) {
-    case taLeftJustify:
-        return DT_LEFT;
-    case taRightJustify:
-        return DT_RIGHT;
-    default:
-        return DT_CENTER;
-    }
-}
-
 } // namespace
-
-// The form's window is enabled and in front: this, not TCustomForm.Active, picks the active
-// look, so the bar follows the frame the system draws.
-static bool ActiveForPainting(HWND AWindow) {
-    return IsWindowEnabled(AWindow) && GetForegroundWindow() == AWindow;
-}
 
 void TKivoToolbar::PaintCaptionBar(TKivoButton* AButton, bool AMaximized) {
     if (ComponentState().Contains(csDesigning))
@@ -259,10 +210,7 @@ void TKivoToolbar::DrawCaptionText(TCanvas* ACanvas, TRect ARect, bool AMaximize
     if (FCompositedDraw) {
         int glow = active ? 10 : 13;
         if (winutil::IsWindowsVista()) {
-            WINDOWPLACEMENT placement{};
-            placement.length = sizeof placement;
-            if (AMaximized ||
-                (GetWindowPlacement(window, &placement) && placement.showCmd == SW_SHOWMAXIMIZED))
+            if (AMaximized || cb::PlacementMaximized(window))
                 glow = 0;
             // Vista's maximised glass is dark: the text has no glow to stand on.
             if (glow == 0)

@@ -1,0 +1,137 @@
+#pragma once
+// What the caption-bar components have in common, written once: the caption font from the
+// non-client metrics, the theme or style services of the program's flavour, hooking into and
+// out of the form's window procedure, the glass attributes, the classic non-client paint
+// with the component's area kept from the system, the paint buffer, and the hint clock.
+//
+// These are plain helpers for the components' own sources, not a published class: each
+// component keeps its own fields and calls them where its behaviour needs them.
+
+#include "KivoCommon.h"
+
+#include "vcl/Controls.h"
+#include "vcl/Forms.h"
+#include "vcl/Graphics.h"
+#include "vcl/HintWindow.h"
+#include "vcl/Themes.h"
+#include "winutil/GdiGuards.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#ifndef KIVO_LISTS_FLAVOUR
+#define KIVO_LISTS_FLAVOUR 0
+#endif
+
+namespace kivo::captionbar {
+
+// DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER, without the alignment.
+inline constexpr UINT kCaptionFormat = DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER;
+
+// The stored names of the cursors a HoverCursor property may hold. A function, as the
+// components register their properties during static initialisation.
+const std::vector<std::pair<std::string, std::int64_t>>& CursorIdents();
+
+// DT_LEFT, DT_RIGHT or DT_CENTER.
+UINT AlignmentFormat(TAlignment AAlignment);
+
+// The system's caption font into AFont, coloured clCaptionText; the stock system font when
+// the metrics or the font cannot be had.
+void LoadCaptionFont(TFont* AFont);
+
+// The frame is themed when not composited: in barshow-lists the active style services
+// decide, in barshow and knobshow the theme services.
+bool StyleEnabled();
+
+// The themed caption element AElement over ARect of ADC, by the flavour's services.
+void DrawThemedCaption(HDC ADC, TThemedWindow AElement, const TRect& ARect);
+
+// The form's window is enabled and in front: this, not TCustomForm.Active, picks the active
+// look, so the bar follows the frame the system draws.
+bool ActiveForPainting(HWND AWindow);
+
+// The form is shown maximised, by its placement.
+bool PlacementMaximized(HWND AWindow);
+
+// Lets the system repaint a glass frame with (AAllowNcPaint) or without the window's own
+// non-client painting. Only while composition is on; the system's answers are not needed.
+void SetGlassAttributes(HWND AWindow, bool AAllowNcPaint);
+
+// Hooks AComponentProc in front of AForm's window procedure and gives the previous one back
+// in AFormProc. The caption goes into ACaption, and with ABlankCaption the window's own text
+// is emptied first, while it still goes straight to the window.
+void HookForm(TCustomForm* AForm, const TWndMethod& AComponentProc, TWndMethod& AFormProc,
+              String& ACaption, bool ABlankCaption);
+
+// Gives AForm its window procedure back. Answers whether the form lives on (not being
+// destroyed), so the caller may write the caption back and repaint.
+bool UnhookForm(TCustomForm* AForm, const TWndMethod& AFormProc);
+
+// The screen point of a hit test or a non-client mouse message in window coordinates.
+TPoint WindowPoint(HWND AWindow, LPARAM APoint);
+
+// The WM_SETTEXT a component lets through: AFormCaption takes the new caption; with
+// ABlank the window's own text (and with it the system's caption and the taskbar) stays
+// empty. AMessage's text pointer is the caller's again when this returns, except when
+// blanked.
+void PassCaption(TMessage& AMessage, const TWndMethod& APrev, String& AFormCaption, bool ABlank);
+
+// Classic WM_NCPAINT: the system paints the frame except APaintArea (screen coordinates),
+// which the component paints itself. Answers False when the update region misses the area
+// altogether: the system painted alone and the component has nothing to repaint.
+bool PaintFrameWithout(TMessage& AMessage, const TWndMethod& APrev, HWND AWindow,
+                       const RECT& APaintArea);
+
+// The paint buffer: a screen-compatible bitmap in a memory DC, and a canvas on it. The canvas
+// goes first, giving the DC its own font and brush back, then the buffer.
+class PaintBuffer {
+public:
+    // AScreenDC: the window's DC, which is compatible with the screen.
+    PaintBuffer(HDC AScreenDC, int AWidth, int AHeight)
+        : FBuffer(AScreenDC, AWidth, AHeight), FCanvas(std::make_unique<TCanvas>()) {
+        FCanvas->SetHandle(FBuffer.DC());
+    }
+
+    bool Valid() const { return FBuffer.Valid(); }
+    HDC DC() const { return FBuffer.DC(); }
+    TCanvas* Canvas() const { return FCanvas.get(); }
+
+private:
+    winutil::BufferDC FBuffer;
+    std::unique_ptr<TCanvas> FCanvas;
+};
+
+// The hint clock. A hint window's Tag is a GetTickCount stamp and its Hint the text it shows
+// (empty: waiting). Nothing runs by itself: each step is taken in a hit test.
+//   state     step                                       next
+//   absent    NewHintWindow                              waiting (Tag = now)
+//   waiting   at least HintPause after Tag               Show: showing (Tag = now)
+//   showing   at least HintHidePause after Tag           Release: absent
+enum class HintStep { Wait, Show, Release };
+
+// A waiting hint window, owned by the application as the platform's hint windows are, with
+// AOwner told when the application frees it first (at the end of the program).
+THintWindow* NewHintWindow(TComponent* AOwner);
+
+// What the clock says for AWindow now.
+HintStep NextHintStep(const THintWindow* AWindow);
+
+// Shows AHint at the cursor, 24 pixels lower, and stamps the time shown.
+void ShowHintAtCursor(THintWindow* AWindow, const String& AHint);
+
+// Hides and frees AWindow (nil: nothing) and clears it.
+void FreeHintWindow(THintWindow*& AWindow, TComponent* AOwner);
+
+// Free notification bookkeeping: ASlot forgets AFreed when it referred to it. Compared by
+// address: the component may be past its own class's destructor by now.
+template <class T> bool Forget(T*& ASlot, const TComponent* AFreed) {
+    if (ASlot == nullptr || ASlot != AFreed)
+        return false;
+    ASlot = nullptr;
+    return true;
+}
+
+} // namespace kivo::captionbar

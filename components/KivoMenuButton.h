@@ -1,0 +1,227 @@
+#pragma once
+// The application menu button: one button in the caption bar of the form that owns it, in
+// place of the form's icon and caption, with a picture or image-list image for each state and
+// size, a drop-down menu, a hint and a hover cursor, and the form's caption drawn beside it.
+// While attached it takes over the form's window procedure, paints the button right after the
+// system's own non-client painting and turns the non-client mouse messages into hover, press
+// and click.
+//
+// The unit is split over several sources: KivoMenuButton.cpp (properties, attachment),
+// KivoMenuButtonPaint.cpp (layout and painting) and KivoMenuButtonMessages.cpp (window
+// procedure, hover, press, hints).
+
+#include "KivoCommon.h"
+
+#include "vcl/Classes.h"
+#include "vcl/Controls.h"
+#include "vcl/Forms.h"
+#include "vcl/Graphics.h"
+#include "vcl/HintWindow.h"
+#include "vcl/ImgList.h"
+#include "vcl/Menus.h"
+
+#include <cstdint>
+
+using TImageIndex = std::int32_t;
+
+// Sender is the menu button. Rectangles are copies: a handler's changes do not reach the
+// component.
+using TKivoMenuButtonDrawEvent =
+    TEvent<void(TObject* Sender, TCanvas* const TargetCanvas, TRect ARect)>;
+// DefaultDrawing arrives as kddkDefault; the component reads it once the handler returns.
+using TKivoMenuButtonBeforeDrawEvent =
+    TEvent<void(TObject* Sender, TCanvas* const TargetCanvas, TRect ARect,
+                TKivoDefaultDrawingKind& DefaultDrawing)>;
+
+class TKivoMenuButton : public TComponent {
+public:
+    // The button's state: FState holds one of these.
+    enum : std::uint8_t { StateNormal = 0, StateHovered = 1, StateDown = 2 };
+
+    explicit TKivoMenuButton(TComponent* AOwner);
+    ~TKivoMenuButton() override;
+
+    // Published, in the order a form resource stores them.
+    bool AllowSystemMenu() const { return FAllowSystemMenu; }
+    void SetAllowSystemMenu(bool AValue) { FAllowSystemMenu = AValue; }
+    std::int32_t ButtonWidth() const { return FButtonWidth; }
+    void SetButtonWidth(std::int32_t AValue);
+    std::int32_t ButtonHeight() const { return FButtonHeight; }
+    void SetButtonHeight(std::int32_t AValue);
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool AValue);
+    // Index 0 ImageIndex, 1 ImageIndexHover, 2 ImageIndexDown, 3 ImageIndexSmall,
+    // 4 ImageIndexSmallHover, 5 ImageIndexSmallDown; -1 (and no effect) for any other index.
+    TImageIndex GetImageIndex(int AIndex) const;
+    void SetImageIndex(int AIndex, TImageIndex AValue);
+    TImageIndex ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(TImageIndex AValue) { SetImageIndex(0, AValue); }
+    TImageIndex ImageIndexHover() const { return FImageIndexHover; }
+    void SetImageIndexHover(TImageIndex AValue) { SetImageIndex(1, AValue); }
+    TImageIndex ImageIndexDown() const { return FImageIndexDown; }
+    void SetImageIndexDown(TImageIndex AValue) { SetImageIndex(2, AValue); }
+    TImageIndex ImageIndexSmall() const { return FImageIndexSmall; }
+    void SetImageIndexSmall(TImageIndex AValue) { SetImageIndex(3, AValue); }
+    TImageIndex ImageIndexSmallHover() const { return FImageIndexSmallHover; }
+    void SetImageIndexSmallHover(TImageIndex AValue) { SetImageIndex(4, AValue); }
+    TImageIndex ImageIndexSmallDown() const { return FImageIndexSmallDown; }
+    void SetImageIndexSmallDown(TImageIndex AValue) { SetImageIndex(5, AValue); }
+    TCustomImageList* Images() const { return FImages; }
+    void SetImages(TCustomImageList* AValue);
+    // Index 0 Picture, 1 PictureHovered, 2 PictureDown, 3 PictureSmall, 4 PictureSmallHovered,
+    // 5 PictureSmallDown, 6 PictureDisabled, 7 PictureSmallDisabled (the published order);
+    // nil for any other index. The setter assigns into the component's own picture.
+    TPicture* GetPicture(int AIndex) const;
+    void SetPicture(int AIndex, TPicture* AValue);
+    TPicture* Picture() const { return FPicture; }
+    void SetPicture(TPicture* AValue) { SetPicture(0, AValue); }
+    TPicture* PictureHovered() const { return FPictureHovered; }
+    void SetPictureHovered(TPicture* AValue) { SetPicture(1, AValue); }
+    TPicture* PictureDown() const { return FPictureDown; }
+    void SetPictureDown(TPicture* AValue) { SetPicture(2, AValue); }
+    TPicture* PictureSmall() const { return FPictureSmall; }
+    void SetPictureSmall(TPicture* AValue) { SetPicture(3, AValue); }
+    TPicture* PictureSmallHovered() const { return FPictureSmallHovered; }
+    void SetPictureSmallHovered(TPicture* AValue) { SetPicture(4, AValue); }
+    TPicture* PictureSmallDown() const { return FPictureSmallDown; }
+    void SetPictureSmallDown(TPicture* AValue) { SetPicture(5, AValue); }
+    TPicture* PictureDisabled() const { return FPictureDisabled; }
+    void SetPictureDisabled(TPicture* AValue) { SetPicture(6, AValue); }
+    TPicture* PictureSmallDisabled() const { return FPictureSmallDisabled; }
+    void SetPictureSmallDisabled(TPicture* AValue) { SetPicture(7, AValue); }
+    std::int32_t OffsetX() const { return FOffset.X; }
+    void SetOffsetX(std::int32_t AValue);
+    std::int32_t OffsetY() const { return FOffset.Y; }
+    void SetOffsetY(std::int32_t AValue);
+    std::int32_t MaxOffsetX() const { return FMaxOffset.X; }
+    void SetMaxOffsetX(std::int32_t AValue);
+    std::int32_t MaxOffsetY() const { return FMaxOffset.Y; }
+    void SetMaxOffsetY(std::int32_t AValue);
+    const TNotifyEvent& OnClick() const { return FOnClick; }
+    void SetOnClick(const TNotifyEvent& AValue) { FOnClick = AValue; }
+    const TKivoMenuButtonBeforeDrawEvent& OnBeforeDrawButton() const { return FOnBeforeDrawButton; }
+    void SetOnBeforeDrawButton(const TKivoMenuButtonBeforeDrawEvent& AValue) {
+        FOnBeforeDrawButton = AValue;
+    }
+    const TKivoMenuButtonDrawEvent& OnDrawButton() const { return FOnDrawButton; }
+    void SetOnDrawButton(const TKivoMenuButtonDrawEvent& AValue) { FOnDrawButton = AValue; }
+    const TMouseEvent& OnMouseDown() const { return FOnMouseDown; }
+    void SetOnMouseDown(const TMouseEvent& AValue) { FOnMouseDown = AValue; }
+    const TMouseMoveEvent& OnMouseMove() const { return FOnMouseMove; }
+    void SetOnMouseMove(const TMouseMoveEvent& AValue) { FOnMouseMove = AValue; }
+    const TMouseEvent& OnMouseUp() const { return FOnMouseUp; }
+    void SetOnMouseUp(const TMouseEvent& AValue) { FOnMouseUp = AValue; }
+    TKivoShowCaptionPos ShowCaption() const { return FShowCaption; }
+    void SetShowCaption(TKivoShowCaptionPos AValue);
+    TAlignment CaptionAlignment() const { return FCaptionAlignment; }
+    void SetCaptionAlignment(TAlignment AValue);
+    bool Visible() const { return FVisible; }
+    // Attaches or detaches on every call, also with the value it already has.
+    void SetVisible(bool AValue);
+    TPopupMenu* DropDownMenu() const { return FDropDownMenu; }
+    void SetDropDownMenu(TPopupMenu* AValue);
+    const String& Hint() const { return FHint; }
+    void SetHint(const String& AValue);
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool AValue);
+    TCursor HoverCursor() const { return FHoverCursor; }
+    void SetHoverCursor(TCursor AValue) { FHoverCursor = AValue; }
+
+    // Public run-time interface.
+    bool CompositedDrawing() const { return FCompositedDraw; }
+    bool SmallSizeDrawing() const { return FSmallSizeDraw; }
+    std::uint8_t State() const { return FState; }
+    const String& FormCaption() const { return FFormCaption; }
+    TFont* CaptionFont() const { return FCaptionFont; }
+
+    // Geometry of the last layout: window coordinates (GetButtonScreenRect: screen), empty
+    // without the form's window.
+    std::int32_t RealButtonWidth() const;
+    std::int32_t RealButtonHeight() const;
+    TRect GetButtonRect() const;
+    TRect GetButtonScreenRect() const;
+    // What the current state and size draw.
+    TGraphic* GetButtonGraphic(bool AEnabled) const;
+    int GetButtonImageIndex() const;
+
+protected:
+    void Loaded() override;
+    void Notification(TComponent* AComponent, TOperation AOperation) override;
+
+    // The virtual operations, in this slot order.
+    virtual void UpdateCaptionFont();
+    virtual void DrawImageListImage(TCustomImageList* AImages, TCanvas* ACanvas, int X, int Y,
+                                    int AIndex, bool AEnabled);
+    virtual void DrawGraphicImage(TCanvas* ACanvas, int X, int Y, bool AEnabled);
+    virtual void UpdateButtonRects(bool AMaximized);
+    virtual void PaintCaptionBar(bool AMaximized);
+    // ARect: the whole window rectangle moved to the origin.
+    virtual void DrawCaptionText(TCanvas* ACanvas, const TRect& ARect, bool AMaximized);
+    virtual void UpdateHint();
+    virtual void ReleaseHint();
+
+public:
+    virtual void Repaint();
+
+protected:
+    void NewFormWndProc(TMessage& Message);
+    void SetState(std::uint8_t AValue);
+    void RefreshCaptionBar(bool AActivate, bool ACheckHandle);
+    void UpdateCompositedDraw();
+    void ImagesChange(TObject* Sender);
+    void PictureChange(TObject* Sender);
+
+private:
+    // The form as a window, or nil when detached or its handle is not allocated.
+    TCustomForm* AttachedFormWithHandle() const;
+    // The image and the two drawing events at (X, Y) of ACanvas; ARect is the button
+    // rectangle in the canvas's coordinates.
+    void DrawButton(TCanvas* ACanvas, int X, int Y, const TRect& ARect);
+
+protected:
+    TCustomForm* FForm = nullptr;
+    TWndMethod FFormWndProc;
+    String FFormCaption;
+    bool FVisible = true;
+    bool FCompositedDraw = false;
+    bool FSmallSizeDraw = false;
+    TRect FBtnRect;
+    TRect FCvrRect;
+    TPoint FOffset;
+    TPoint FMaxOffset;
+    std::uint8_t FState = StateNormal;
+    TCustomImageList* FImages = nullptr;
+    TChangeLink* FImagesChangeLink = nullptr;
+    TNotifyEvent FOnClick;
+    TKivoMenuButtonDrawEvent FOnDrawButton;
+    TKivoMenuButtonBeforeDrawEvent FOnBeforeDrawButton;
+    bool FAllowSystemMenu = true;
+    TImageIndex FImageIndex = -1;
+    TImageIndex FImageIndexHover = -1;
+    TImageIndex FImageIndexDown = -1;
+    TImageIndex FImageIndexSmall = -1;
+    TImageIndex FImageIndexSmallHover = -1;
+    TImageIndex FImageIndexSmallDown = -1;
+    std::int32_t FButtonWidth = -1;
+    std::int32_t FButtonHeight = -1;
+    bool FEnabled = true;
+    TKivoShowCaptionPos FShowCaption = kscpNone;
+    TAlignment FCaptionAlignment = taCenter;
+    TPicture* FPicture = nullptr;
+    TPicture* FPictureHovered = nullptr;
+    TPicture* FPictureDown = nullptr;
+    TPicture* FPictureDisabled = nullptr;
+    TPicture* FPictureSmall = nullptr;
+    TPicture* FPictureSmallHovered = nullptr;
+    TPicture* FPictureSmallDown = nullptr;
+    TPicture* FPictureSmallDisabled = nullptr;
+    TPopupMenu* FDropDownMenu = nullptr;
+    String FHint;
+    bool FShowHint = false;
+    THintWindow* FHintWindow = nullptr;
+    TFont* FCaptionFont = nullptr;
+    TCursor FHoverCursor = crDefault;
+    TMouseEvent FOnMouseDown;
+    TMouseMoveEvent FOnMouseMove;
+    TMouseEvent FOnMouseUp;
+};

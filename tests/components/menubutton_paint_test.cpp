@@ -1,0 +1,340 @@
+// The menu button as it lands in the window: the picture of each state in every look, the
+// drawing events and DefaultDrawing, how the classic path shares the frame with the system,
+// the caption beside the button, and that no paint leaks a GDI object.
+#include "menubutton_fixture.h"
+
+#include "vcl/ImgList.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using kivo::test::Image;
+using kivo::test::MenuButtonDesktop;
+using kivo::test::MenuLook;
+using kivo::test::Opaque;
+using kivo::test::Rgb;
+using kivo::test::RgbOf;
+
+namespace {
+
+class MenuButtonPaintInLooks : public MenuButtonDesktop,
+                               public ::testing::WithParamInterface<MenuLook> {};
+
+INSTANTIATE_TEST_SUITE_P(Looks, MenuButtonPaintInLooks, ::testing::ValuesIn(kivo::test::kMenuLooks),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST_P(MenuButtonPaintInLooks, EachStateShowsItsPicture) {
+    UseLook(GetParam());
+    Attach();
+    EXPECT_EQ(AtButton(), Opaque(clRed));
+    MoveTo(ButtonCentre());
+    EXPECT_EQ(AtButton(), Opaque(clLime));
+    Press();
+    EXPECT_EQ(AtButton(), Opaque(clBlue));
+    SnapMenu(std::string(GetParam().Name) + "_down");
+    Release();
+    EXPECT_EQ(AtButton(), Opaque(clLime));
+    Button->SetEnabled(false);
+    EXPECT_EQ(AtButton(), Opaque(clRed)) << "disabled without PictureDisabled";
+    kivo::test::SetSolidPicture(Button->PictureDisabled(), 32, 20, clGray);
+    EXPECT_EQ(AtButton(), Opaque(clGray));
+    SnapMenu(std::string(GetParam().Name) + "_disabled");
+}
+
+TEST_P(MenuButtonPaintInLooks, AnImageListDrawsWhenThereIsNoPicture) {
+    UseLook(GetParam());
+    Attach();
+    auto* images = new TImageList(Form);
+    images->SetWidth(32);
+    images->SetHeight(20);
+    for (const TColor color : {clTeal, clNavy}) {
+        auto image = kivo::test::SolidBitmap(32, 20, color);
+        images->Add(image.get(), nullptr);
+    }
+    Button->SetImages(images);
+    Button->SetImageIndex(0);
+    Button->SetImageIndexHover(1);
+    EXPECT_EQ(AtButton(), Opaque(clRed)) << "the picture wins while there is one";
+    Button->Picture()->SetGraphic(nullptr);
+    EXPECT_EQ(AtButton(), Opaque(clTeal));
+    MoveTo(ButtonCentre());
+    EXPECT_EQ(AtButton(), Opaque(clNavy));
+}
+
+TEST_P(MenuButtonPaintInLooks, DefaultDrawingDecidesWhoDrawsAndTheEventsSeeTheCanvasRectangle) {
+    UseLook(GetParam());
+    Attach(40, kscpAfterButtons);
+    std::vector<std::string> calls;
+    TKivoDefaultDrawingKind kind = kddkDefault;
+    TRect seenBefore, seenAfter;
+    std::uint32_t underHandler = 0;
+    Button->SetOnBeforeDrawButton(TKivoMenuButtonBeforeDrawEvent::FromLambda(
+        [&](TObject* Sender, TCanvas* C, TRect R, TKivoDefaultDrawingKind& D) {
+            EXPECT_EQ(Sender, Button);
+            EXPECT_EQ(D, kddkDefault);
+            EXPECT_EQ(C->Brush()->Style(), bsClear);
+            calls.push_back("before");
+            seenBefore = R;
+            D = kind;
+        }));
+    Button->SetOnDrawButton(
+        TKivoMenuButtonDrawEvent::FromLambda([&](TObject*, TCanvas* C, TRect R) {
+            calls.push_back("after");
+            seenAfter = R;
+            // What the image left in the middle of the rectangle, on the canvas itself.
+            underHandler = C->Pixels(R.Left + 16, R.Top + 10);
+        }));
+    Button->Repaint();
+    // The rectangle in the canvas's coordinates: the window's on glass, else the buffer's,
+    // which starts at the caption strip's top-left.
+    const TRect btn = Button->GetButtonRect();
+    const TPoint origin = GetParam().Composition ? TPoint(0, 0) : TPoint(4, Button->Cover().Top);
+    EXPECT_EQ(seenBefore, btn.Offset(-origin.X, -origin.Y));
+    EXPECT_EQ(seenAfter, seenBefore);
+    EXPECT_EQ(underHandler, ColorToRGB(clRed));
+    EXPECT_EQ(AtButton(), Opaque(clRed));
+
+    kind = kddkNonComposite;
+    Button->Repaint();
+    EXPECT_EQ(Rgb(AtButton()), RgbOf(clRed)) << "plain drawing: the colour, whatever its alpha";
+
+    kind = kddkNone;
+    calls.clear();
+    Button->Repaint();
+    EXPECT_EQ(calls, (std::vector<std::string>{"before", "after"})) << "OnDrawButton still comes";
+    EXPECT_NE(Rgb(AtButton()), RgbOf(clRed));
+    SnapMenu(std::string(GetParam().Name) + "_kddkNone");
+    delete Form; // the handlers hold this test's locals
+}
+
+TEST_P(MenuButtonPaintInLooks, NoPaintLeaksAGdiObjectNotAfterManyHoversNorWhenAHandlerRaises) {
+    UseLook(GetParam());
+    Attach(40, kscpAfterButtons);
+    const POINT on = ButtonCentre();
+    const POINT off = CaptionPoint();
+    // Each picture makes its bitmap handle when first drawn, and keeps it.
+    MoveTo(on);
+    MoveTo(off);
+    const std::size_t objects = sim::LiveGdiObjects();
+    for (int i = 0; i < 5000; ++i) {
+        MoveTo(on);
+        MoveTo(off);
+    }
+    EXPECT_EQ(sim::LiveGdiObjects(), objects) << "after 10,000 hover changes";
+
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "OnBeforeDrawButton" : "OnDrawButton");
+        if (before) {
+            Button->SetOnBeforeDrawButton(TKivoMenuButtonBeforeDrawEvent::FromLambda(
+                [](TObject*, TCanvas*, TRect, TKivoDefaultDrawingKind&) {
+                    throw std::runtime_error("handler failed");
+                }));
+        } else {
+            Button->SetOnDrawButton(TKivoMenuButtonDrawEvent::FromLambda(
+                [](TObject*, TCanvas*, TRect) { throw std::runtime_error("handler failed"); }));
+        }
+        EXPECT_THROW(Button->PaintCaptionBar(false), std::runtime_error);
+        EXPECT_EQ(sim::LiveGdiObjects(), objects);
+        // Through the system: the application shows the error, nothing leaks.
+        Events.clear();
+        MoveTo(on);
+        MoveTo(off);
+        EXPECT_EQ(sim::LiveGdiObjects(), objects);
+        EXPECT_FALSE(Events.empty());
+        Button->SetOnBeforeDrawButton({});
+        Button->SetOnDrawButton({});
+    }
+}
+
+class MenuButtonPaint : public MenuButtonDesktop {
+protected:
+    // Everything fuchsia, so whatever nobody paints afterwards stays fuchsia.
+    void PaintFrameMarker() {
+        const RECT w = WindowRect();
+        HDC dc = GetWindowDC(Window());
+        HBRUSH brush = CreateSolidBrush(ColorToRGB(clFuchsia));
+        RECT all{0, 0, w.right - w.left, w.bottom - w.top};
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        ReleaseDC(Window(), dc);
+    }
+};
+
+TEST_F(MenuButtonPaint, ClassicNcPaintLeavesTheButtonsAreaToTheComponent) {
+    // Plain GDI fills leave alpha 0: colours are compared without it.
+    const std::uint32_t marker = RgbOf(clFuchsia);
+    for (const TKivoShowCaptionPos pos : {kscpNone, kscpHidden}) {
+        for (const bool region : {false, true}) {
+            for (const bool themes : {false, true}) {
+                SCOPED_TRACE(std::string(pos == kscpNone ? "kscpNone" : "kscpHidden") +
+                             (region ? " region" : " wParam 1") + (themes ? " themed" : ""));
+                UseLook(false, themes);
+                Attach(40, pos);
+                const RECT w = WindowRect();
+                const int width = w.right - w.left;
+                PaintFrameMarker();
+                Image during;
+                Button->SetOnBeforeDrawButton(TKivoMenuButtonBeforeDrawEvent::FromLambda(
+                    [&](TObject*, TCanvas*, TRect, TKivoDefaultDrawingKind&) {
+                        if (during.Empty())
+                            during = Surface();
+                    }));
+                // The region: the top of the window (button and caption) and the left border.
+                HRGN update = CreateRectRgn(w.left, w.top, w.right, w.top + 30);
+                HRGN left = CreateRectRgn(w.left, w.top, w.left + 4, w.bottom);
+                CombineRgn(update, update, left, RGN_OR);
+                DeleteObject(left);
+                const std::size_t objects = sim::LiveGdiObjects();
+                Form->Perform(WM_NCPAINT, region ? reinterpret_cast<WPARAM>(update) : 1, 0);
+                EXPECT_EQ(sim::LiveGdiObjects(), objects) << "every region made is deleted";
+                DeleteObject(update);
+
+                ASSERT_FALSE(during.Empty());
+                const TRect cover = Button->Cover();
+                const int spare = width - 4 - 3 * 26 - 20; // caption, right of the button
+                // While the component starts: the system has painted its frame, not the area.
+                EXPECT_EQ(Rgb(during.At(cover.Left + 1, cover.Bottom - 1)), marker);
+                EXPECT_NE(Rgb(during.At(1, 100)), marker);
+                EXPECT_EQ(Rgb(during.At(spare, 12)) == marker, pos != kscpNone)
+                    << "the caption strip is withheld when the component has the caption";
+                // Afterwards the area is painted: the caption's background and the button.
+                const Image after = Surface();
+                EXPECT_EQ(Rgb(after.At(ButtonCentre().x - w.left, ButtonCentre().y - w.top)),
+                          RgbOf(clRed));
+                EXPECT_NE(Rgb(after.At(cover.Left + 1, cover.Bottom - 1)), marker);
+                EXPECT_NE(Rgb(after.At(spare, 12)), marker);
+                // Outside the region nothing was painted.
+                EXPECT_EQ(Rgb(after.At(width - 2, 100)) == marker, region);
+                if (!region)
+                    SnapMenu(std::string("classic_ncpaint_") +
+                             (pos == kscpNone ? "none" : "hidden") + (themes ? "_themed" : ""));
+                delete Form;
+            }
+        }
+    }
+}
+
+TEST_F(MenuButtonPaint, ARegionThatMissesTheButtonLeavesItUnpainted) {
+    UseLook(false, false);
+    Attach();
+    const RECT w = WindowRect();
+    int paints = 0;
+    Button->SetOnDrawButton(
+        TKivoMenuButtonDrawEvent::FromLambda([&](TObject*, TCanvas*, TRect) { ++paints; }));
+    // The bottom border only.
+    HRGN update = CreateRectRgn(w.left, w.bottom - 4, w.right, w.bottom);
+    const std::size_t objects = sim::LiveGdiObjects();
+    Form->Perform(WM_NCPAINT, reinterpret_cast<WPARAM>(update), 0);
+    EXPECT_EQ(sim::LiveGdiObjects(), objects);
+    DeleteObject(update);
+    EXPECT_EQ(paints, 0);
+    Form->Perform(WM_NCPAINT, 0, 0);
+    EXPECT_EQ(paints, 1);
+    delete Form;
+}
+
+TEST_F(MenuButtonPaint, GlassClearsTheFrameAndLeavesTheClientAlone) {
+    UseLook(true, true);
+    Attach(40, kscpAfterButtons);
+    SnapMenu("glass_after_buttons");
+    const Image s = Surface();
+    const int w = s.Width;
+    // Frame and empty caption: transparent black; the caption buttons' strip too.
+    EXPECT_EQ(s.At(1, 100), 0u);
+    EXPECT_EQ(s.At(w - 2, 100), 0u);
+    EXPECT_EQ(s.At(w - 20, 10), 0u);
+    EXPECT_EQ(s.At(100, s.Height - 2), 0u);
+    EXPECT_EQ(AtButton(), Opaque(clRed));
+    // The client area is the form's.
+    EXPECT_EQ(Rgb(s.At(4 + 50, 26 + 50)), RgbOf(clBtnFace));
+}
+
+// The columns of the caption band that the caption changes.
+struct TextSpan {
+    int Left = -1, Right = -1;
+};
+
+TEST_F(MenuButtonPaint, TheCaptionStandsBesideTheButton) {
+    struct Case {
+        const char* Name;
+        bool Glass;
+        TKivoShowCaptionPos Pos;
+        int OffsetX;
+        bool Dialog;
+        int Left; // where the text may start and must end, in window coordinates
+        int Right;
+    };
+    // Window 400 wide. The cover starts at OffsetX + 4 (glass: one pixel further left) and is
+    // 32 wide. After: from the cover's right + 16 to 400 - 4 - 78 - 16. Before: from 4 + 16
+    // (a dialog frame: 4) to the cover's left - 16. The classic buffer starts at the caption
+    // strip, 4 pixels in, and shows the text 4 further right than glass does.
+    const Case cases[] = {
+        {"classic after", false, kscpAfterButtons, 40, false, 76 + 16 + 4, 302 + 4},
+        {"glass after", true, kscpAfterButtons, 40, false, 75 + 16, 302},
+        {"classic before", false, kscpBeforeButtons, 200, false, 20 + 4, 188 + 4},
+        {"classic before on a dialog", false, kscpBeforeButtons, 200, true, 4 + 4, 188 + 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UseLook(c.Glass, false);
+        // Vista: a glass caption laid out maximised has no glow, only the text's own pixels.
+        sim::GetSettings().VersionMinor = c.Glass ? 0 : 1;
+        Attach(c.OffsetX, c.Pos);
+        if (c.Dialog)
+            Form->SetBorderStyle(bsDialog);
+        Button->SetCaptionAlignment(taLeftJustify);
+        auto paint = [&](const char16_t* ACaption) {
+            Form->SetCaption(ACaption);
+            Button->PaintCaptionBar(c.Glass);
+            return Surface();
+        };
+        const Image empty = paint(u"");
+        const Image text = paint(u"Wide caption text WWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+        const TRect cover = Button->Cover();
+        TextSpan span;
+        // Up to the caption buttons: beyond them a dialog frame's system caption shows.
+        for (int x = 0; x < text.Width - 4 - 3 * 26; ++x)
+            for (int y = cover.Top; y < cover.Bottom; ++y)
+                if (text.At(x, y) != empty.At(x, y) && !(x >= cover.Left && x < cover.Right)) {
+                    if (span.Left < 0)
+                        span.Left = x;
+                    span.Right = x + 1;
+                }
+        ASSERT_GE(span.Left, 0);
+        EXPECT_GE(span.Left, c.Left);
+        EXPECT_LE(span.Left, c.Left + 3);
+        EXPECT_LE(span.Right, c.Right);
+        EXPECT_GE(span.Right, c.Right - 12) << "cut with an ellipsis at the right edge";
+        EXPECT_EQ(Button->FormCaption(), u"Wide caption text WWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+        SnapMenu(std::string("caption_") + c.Name);
+        delete Form;
+    }
+}
+
+TEST_F(MenuButtonPaint, VistaGlassDrawsAMaximisedCaptionInTheContrastColourWithoutGlow) {
+    UseLook(true, true);
+    sim::GetSettings().VersionMinor = 0;
+    Attach(40, kscpAfterButtons);
+    Form->SetCaption(u"Vista");
+    Button->PaintCaptionBar(true);
+    const TRect cover = Button->Cover();
+    auto darkest = [&](const Image& AImage) {
+        int least = 255 * 3;
+        for (int x = cover.Right; x < AImage.Width - 100; ++x)
+            for (int y = cover.Top; y < cover.Bottom; ++y) {
+                const std::uint32_t p = AImage.At(x, y);
+                if ((p >> 24) < 200)
+                    continue;
+                least = std::min<int>(least, ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF));
+            }
+        return least;
+    };
+    const Image maximised = Surface();
+    // The contrast of the (black) caption text colour is white: no dark opaque pixel.
+    EXPECT_GE(darkest(maximised), 3 * 200);
+    SnapMenu("vista_maximised_caption");
+}
+
+} // namespace
