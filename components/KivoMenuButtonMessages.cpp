@@ -9,7 +9,7 @@
 // Button state (FState):
 //   state     event                                             next
 //   normal    hit test on caption or icon, inside, enabled      hovered
-//   hovered   qualifying press                                  down (the menu opens)
+//   hovered   qualifying press or double click                  down (the menu opens)
 //   down      qualifying release                                hovered; OnClick, then the
 //                                                               closing hit test decides
 //   down      release that does not qualify                     down (swallowed)
@@ -139,6 +139,10 @@ void TKivoMenuButton::NewFormWndProc(TMessage& Message) {
         prev(Message);
         return;
 
+    // The second press of a quick double click on the button is a press like the first:
+    // passed on, it would reach the system as a caption double click and maximise the
+    // window. Off the button it goes on unchanged, so the caption keeps its double click.
+    case WM_NCLBUTTONDBLCLK:
     case WM_NCLBUTTONDOWN: {
         if (FOnMouseDown.Assigned()) {
             const TPoint p = windowPoint(Message.LParam);

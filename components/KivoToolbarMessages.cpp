@@ -9,7 +9,7 @@
 //   state           event                                    next
 //   not hovered     hit test over it (enabled)               hovered
 //   hovered         hit test elsewhere, activation change    not hovered
-//   hovered         qualifying press                         down (its drop-down menu opens)
+//   hovered         qualifying press or double click         down (its drop-down menu opens)
 //   down            qualifying release                       hovered; the click rules run
 //   down            release that does not qualify            down (swallowed)
 //   down            hover moves away, activation change      not hovered, normal
@@ -146,6 +146,10 @@ void TKivoToolbar::NewFormWndProc(TMessage& Message) {
         prev(Message);
         return;
 
+    // The second press of a quick double click on a button is a press like the first: passed
+    // on, it would reach the system as a caption double click and maximise the window. Off
+    // the buttons it goes on unchanged, so the caption keeps its double click.
+    case WM_NCLBUTTONDBLCLK:
     case WM_NCLBUTTONDOWN: {
         if (FOnMouseDown.Assigned()) {
             const TPoint p = WindowPoint(form->Handle(), Message.LParam);

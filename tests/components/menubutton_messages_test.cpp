@@ -350,6 +350,31 @@ TEST_F(MenuButtonMessages, TheHoverCursorWhileHoveredNotWhileDown) {
     EXPECT_EQ(sim::CursorId(sim::CurrentCursor()), 32512);
 }
 
+// A second press in time and place comes as WM_NCLBUTTONDBLCLK. On the button it is a second
+// press: two clicks, and the system, which would maximise, never sees it.
+TEST_P(MenuButtonMessagesInLooks, ADoubleClickOnTheButtonIsTwoClicksAndNeverMaximises) {
+    UseLook(GetParam());
+    Attach();
+    CountClicks();
+    std::vector<UINT> arrived;
+    const HWND window = Window();
+    sim::SetMessageHook([&arrived, window](HWND AWnd, UINT AMsg, WPARAM, LPARAM) {
+        if (AWnd == window && (AMsg == WM_NCLBUTTONDOWN || AMsg == WM_NCLBUTTONDBLCLK))
+            arrived.push_back(AMsg);
+    });
+    const RECT before = WindowRect();
+    MoveTo(ButtonCentre());
+    sim::DoubleClick();
+    sim::PumpMessages();
+    sim::SetMessageHook({});
+    ASSERT_EQ(arrived, (std::vector<UINT>{WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK}));
+    EXPECT_EQ(Clicks, 2);
+    EXPECT_EQ(Form->WindowState(), wsNormal);
+    const RECT after = WindowRect();
+    EXPECT_TRUE(EqualRect(&before, &after));
+    delete Form; // the handler holds this test
+}
+
 TEST_F(MenuButtonMessages, ADoubleClickOnTheCaptionStillMaximises) {
     Attach();
     MoveTo(CaptionPoint());

@@ -84,25 +84,11 @@ protected:
     }
 };
 
-TEST_F(ToolbarButtons, NewButtonDefaultsAndDisplayName) {
+// How a new button shows and behaves in the bar is AButtonAddedWithOnlyAPictureWorksAsAnyOther,
+// with the messages.
+TEST_F(ToolbarButtons, DisplayNameImageAndAutomaticSizes) {
     TProbeToolbar* toolbar = NewToolbar(NewForm(), {});
     TKivoButton* b = toolbar->Buttons()->Add();
-    EXPECT_TRUE(b->Enabled());
-    EXPECT_TRUE(b->Visible());
-    EXPECT_FALSE(b->Checked());
-    EXPECT_EQ(b->ImageIndex(), -1);
-    EXPECT_EQ(b->ButtonWidth(), -1);
-    EXPECT_EQ(b->ButtonHeight(), -1);
-    EXPECT_EQ(b->State(), kbsNormal);
-    EXPECT_EQ(b->Caption(), u"");
-    EXPECT_EQ(b->Hint(), u"");
-    EXPECT_EQ(b->Tag(), 0);
-    EXPECT_EQ(b->HoverCursor(), crDefault);
-    EXPECT_EQ(b->OffsetX(), 0);
-    EXPECT_EQ(b->OffsetY(), 0);
-    EXPECT_EQ(b->Action(), nullptr);
-    EXPECT_EQ(b->DropDownMenu(), nullptr);
-    EXPECT_FALSE(b->OnClick().Assigned());
     EXPECT_FALSE(b->HasImage());
     EXPECT_EQ(b->DisplayName(), u"TKivoButton");
     b->SetCaption(u"Open");

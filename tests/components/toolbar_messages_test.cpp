@@ -10,9 +10,12 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+using kivo::test::Look;
 using kivo::test::PaintDesktop;
+using kivo::test::SetSolidPicture;
 
 namespace {
 
@@ -33,30 +36,74 @@ protected:
                 return "button" + std::to_string(i);
         return dynamic_cast<TBasicAction*>(Sender) != nullptr ? "action" : "other";
     }
+
+    // A window point as the mouse events report it.
+    static std::string At(int AX, int AY) { return std::to_string(AX) + "," + std::to_string(AY); }
+    std::string At(POINT AScreen) const {
+        const RECT w = WindowRect();
+        return At(AScreen.x - w.left, AScreen.y - w.top);
+    }
 };
 
-TEST_F(ToolbarMessages, PressAndReleaseOnOneButtonClicksItOnce) {
-    for (const bool glass : {true, false}) {
-        SCOPED_TRACE(glass ? "glass" : "classic");
-        UseLook(glass, glass);
-        Attach();
-        Button(1)->SetOnClick(Recorder("button"));
-        const RECT before = WindowRect();
-
-        MoveTo(Centre(Button(1)));
-        EXPECT_EQ(Toolbar->Hovered(), Button(1));
-        Press();
-        EXPECT_EQ(Button(1)->State(), kbsDown);
-        EXPECT_TRUE(Clicks.empty());
-        Release();
-        EXPECT_EQ(Clicks, std::vector<std::string>{"button:button1"});
-        EXPECT_EQ(Button(1)->State(), kbsNormal);
-        // The system never saw the press: no window move started.
-        const RECT after = WindowRect();
-        EXPECT_TRUE(EqualRect(&before, &after));
-        delete Form;
-        Clicks.clear();
+// The same behaviour in every frame look: each paints and hit-tests its own way.
+class ToolbarMessagesInLooks : public ToolbarMessages, public ::testing::WithParamInterface<Look> {
+protected:
+    void SetUp() override {
+        ToolbarMessages::SetUp();
+        UseLook(GetParam());
     }
+};
+
+INSTANTIATE_TEST_SUITE_P(Looks, ToolbarMessagesInLooks, ::testing::ValuesIn(kivo::test::kLooks),
+                         kivo::test::LookName);
+
+TEST_P(ToolbarMessagesInLooks, PressAndReleaseOnOneButtonClicksItOnce) {
+    Attach();
+    Button(1)->SetOnClick(Recorder("button"));
+    const RECT before = WindowRect();
+
+    MoveTo(Centre(Button(1)));
+    EXPECT_EQ(Toolbar->Hovered(), Button(1));
+    Press();
+    EXPECT_EQ(Button(1)->State(), kbsDown);
+    EXPECT_TRUE(Clicks.empty());
+    Release();
+    EXPECT_EQ(Clicks, std::vector<std::string>{"button:button1"});
+    EXPECT_EQ(Button(1)->State(), kbsNormal);
+    // The system never saw the press: no window move started.
+    const RECT after = WindowRect();
+    EXPECT_TRUE(EqualRect(&before, &after));
+}
+
+// A button nobody configured beyond its picture: shown after the others, hovered, pressed and
+// clicked like any, with the toolbar's click, the system's cursor and no hint.
+TEST_F(ToolbarMessages, AButtonAddedWithOnlyAPictureWorksAsAnyOther) {
+    Attach(2);
+    Toolbar->SetShowHint(true);
+    Toolbar->SetOnClick(TKivoButtonEvent::FromLambda([&](TObject* S, TKivoButton* B) {
+        Clicks.push_back("toolbar:" + SenderName(S) + "/" + SenderName(B));
+    }));
+    TKivoButton* added = Toolbar->Buttons()->Add();
+    SetSolidPicture(added->Picture(), 24, 16, clFuchsia);
+    SetSolidPicture(added->PictureDown(), 24, 16, clTeal);
+
+    EXPECT_EQ(Toolbar->GetButtonRect(added, true).Left,
+              Toolbar->GetButtonRect(Button(1), true).Right);
+    EXPECT_EQ(Toolbar->GetButtonRect(added, false).Width(), 24);
+    EXPECT_EQ(SurfaceAt(Centre(added)), kivo::test::Opaque(clFuchsia)) << "not drawn pressed";
+
+    MoveTo(Centre(added));
+    EXPECT_EQ(Toolbar->Hovered(), added);
+    EXPECT_EQ(SurfaceAt(Centre(added)), kivo::test::Opaque(clFuchsia)) << "no hover picture";
+    EXPECT_EQ(sim::CursorId(sim::CurrentCursor()), 32512); // IDC_ARROW
+    sim::AdvanceClock(5000);
+    MoveTo(POINT{Centre(added).x + 1, Centre(added).y});
+    Press();
+    EXPECT_EQ(SurfaceAt(Centre(added)), kivo::test::Opaque(clTeal));
+    Release();
+    EXPECT_EQ(Clicks, std::vector<std::string>{"toolbar:toolbar/button2"});
+    for (const std::string& e : Events)
+        EXPECT_NE(e.rfind("hint:", 0), 0u) << e;
 }
 
 TEST_F(ToolbarMessages, PressOnOneReleaseOnAnotherClicksNothing) {
@@ -127,6 +174,145 @@ TEST_F(ToolbarMessages, AllowSystemMenuDecidesWhoGetsAPressOverTheIcon) {
     }
 }
 
+// A button that lies over the icon and the caption: pressed on the caption, released over the
+// icon, where with AllowSystemMenu the toolbar may not take the mouse.
+TEST_F(ToolbarMessages, AReleaseThatDoesNotQualifyIsSwallowedAndClicksNothing) {
+    Attach(3, /*AOffsetX*/ 0);
+    SetSolidPicture(Button(0)->Picture(), 40, 16, clRed);
+    SetSolidPicture(Button(0)->PictureDown(), 40, 16, clBlue);
+    Button(0)->SetOnClick(Recorder("button"));
+    const TRect r = Toolbar->GetButtonRect(Button(0), false);
+    const int y = (r.Top + r.Bottom) / 2;
+    ASSERT_EQ(
+        DefWindowProcW(Window(), WM_NCHITTEST, 0, MAKELPARAM(AtWindow(36, y).x, AtWindow(36, y).y)),
+        HTCAPTION);
+    ASSERT_EQ(
+        DefWindowProcW(Window(), WM_NCHITTEST, 0, MAKELPARAM(AtWindow(12, y).x, AtWindow(12, y).y)),
+        HTSYSMENU);
+    ASSERT_EQ(Toolbar->GetButtonAtXY(36, y), Button(0));
+
+    MoveTo(AtWindow(36, y));
+    Press();
+    ASSERT_EQ(Button(0)->State(), kbsDown);
+    MoveTo(AtWindow(12, y));
+    ASSERT_EQ(Toolbar->Hovered(), Button(0));
+    Release();
+    EXPECT_TRUE(Clicks.empty());
+    EXPECT_FALSE(sim::MenuOpen()) << "the system did not get the release either";
+    // Still down, and drawn so, until the hover moves.
+    EXPECT_EQ(Button(0)->State(), kbsDown);
+    EXPECT_EQ(SurfaceAt(AtWindow(20, y + 1)), kivo::test::Opaque(clBlue));
+    MoveTo(AtWindow(250, 12));
+    EXPECT_EQ(Button(0)->State(), kbsNormal);
+    EXPECT_EQ(SurfaceAt(AtWindow(20, y)), kivo::test::Opaque(clRed));
+    EXPECT_TRUE(Clicks.empty());
+}
+
+// ---- The caption bar's mouse events ------------------------------------------------------------
+
+// Each event as "kind x,y" in window coordinates, with "+shift" when Shift was down; a press and
+// a release also say whether the button was down and clicked when the event came.
+class ToolbarMouseEvents : public ToolbarMessages {
+protected:
+    std::vector<std::string> Seen;
+
+    void Record() {
+        auto shift = [](TShiftState AShift) {
+            return std::string(AShift.Contains(ssShift) ? "+shift" : "");
+        };
+        auto state = [this] {
+            return std::string(Button(1)->State() == kbsDown ? " down" : "") +
+                   (Clicks.empty() ? "" : " clicked");
+        };
+        Toolbar->SetOnMouseMove(
+            TMouseMoveEvent::FromLambda([=, this](TObject* S, TShiftState Shift, int X, int Y) {
+                EXPECT_EQ(S, Toolbar);
+                Seen.push_back("move " + At(X, Y) + shift(Shift));
+            }));
+        Toolbar->SetOnMouseDown(TMouseEvent::FromLambda(
+            [=, this](TObject* S, TMouseButton B, TShiftState Shift, int X, int Y) {
+                EXPECT_EQ(S, Toolbar);
+                EXPECT_EQ(B, mbLeft);
+                Seen.push_back("press " + At(X, Y) + shift(Shift) + state());
+            }));
+        Toolbar->SetOnMouseUp(TMouseEvent::FromLambda(
+            [=, this](TObject* S, TMouseButton B, TShiftState Shift, int X, int Y) {
+                EXPECT_EQ(S, Toolbar);
+                EXPECT_EQ(B, mbLeft);
+                Seen.push_back("release " + At(X, Y) + shift(Shift) + state());
+            }));
+    }
+};
+
+TEST_F(ToolbarMouseEvents, ComeForTheWholeFrameBeforeTheToolbarActs) {
+    Attach();
+    Button(1)->SetOnClick(Recorder("button"));
+    Record();
+    const POINT p = Centre(Button(1));
+    MoveTo(p);
+    sim::KeyDown(VK_SHIFT);
+    sim::PumpMessages();
+    Press();
+    Release();
+    sim::KeyUp(VK_SHIFT);
+    sim::PumpMessages();
+    // The press is reported before the button goes down, the release before the click.
+    EXPECT_EQ(Seen, (std::vector<std::string>{"move " + At(p), "press " + At(p) + "+shift",
+                                              "release " + At(p) + "+shift down"}));
+    EXPECT_EQ(Clicks, std::vector<std::string>{"button:button1"});
+
+    // Off the buttons too: the caption and the border, not the client area.
+    Seen.clear();
+    Clicks.clear();
+    Wait();
+    MoveTo(AtWindow(250, 12));
+    MoveTo(AtWindow(200, 100));
+    MoveTo(AtWindow(1, 100));
+    EXPECT_EQ(Seen, (std::vector<std::string>{"move 250,12", "move 1,100"}));
+
+    // A press on the caption: reported, then the system's move loop takes the mouse, release
+    // included.
+    MoveTo(AtWindow(250, 12));
+    Seen.clear();
+    sim::MouseDown();
+    sim::MouseMove(AtWindow(260, 22).x, AtWindow(260, 22).y);
+    sim::MouseUp();
+    sim::PumpMessages();
+    EXPECT_EQ(Seen, std::vector<std::string>{"press 250,12"});
+    EXPECT_EQ(WindowRect().left, 110) << "the window moved with the mouse";
+}
+
+TEST_F(ToolbarMouseEvents, WhileTheMouseIsCapturedAHitTestOnTheBarIsAMove) {
+    Attach();
+    Record();
+    auto* other = new TForm(Application);
+    other->SetBounds(600, 400, 200, 150);
+    auto hitTest = [this](POINT AP) {
+        return SendMessageW(Window(), WM_NCHITTEST, 0, MAKELPARAM(AP.x, AP.y));
+    };
+    const POINT p = Centre(Button(1));
+    EXPECT_EQ(hitTest(p), HTCAPTION);
+    EXPECT_TRUE(Seen.empty()) << "without a capture a hit test is no move";
+
+    for (HWND captor : {Window(), other->Handle()}) {
+        SCOPED_TRACE(captor == Window() ? "the form" : "another window");
+        Seen.clear();
+        SetCapture(captor);
+        ASSERT_EQ(GetCapture(), captor);
+        // Real moves go to the captor as client moves: no hit test, no event.
+        MoveTo(POINT{p.x + 2, p.y});
+        EXPECT_TRUE(Seen.empty());
+        // A hit test that the program asks for is the only way in: on a button, on the icon,
+        // but neither on the client area nor on the border.
+        EXPECT_EQ(hitTest(p), HTCAPTION);
+        EXPECT_EQ(hitTest(AtWindow(12, 12)), HTSYSMENU);
+        hitTest(AtWindow(200, 100));
+        hitTest(AtWindow(1, 100));
+        EXPECT_EQ(Seen, (std::vector<std::string>{"move " + At(p), "move 12,12"}));
+        ReleaseCapture();
+    }
+}
+
 // The click rules, first that applies: an action with another OnClick, the action through its
 // link, the button's OnClick, the toolbar's OnClick, nothing.
 struct ClickCase {
@@ -182,6 +368,92 @@ TEST_F(ToolbarMessages, ClickRules) {
         Clicks.clear();
     }
 }
+
+// ---- Double clicks ----------------------------------------------------------------------------
+
+// A second press in time and place comes as WM_NCLBUTTONDBLCLK. On a button it is a second
+// press: two clicks, and the system, which would maximise, never sees it.
+TEST_P(ToolbarMessagesInLooks, ADoubleClickOnAButtonIsTwoClicksAndNeverMaximises) {
+    Attach();
+    Button(1)->SetOnClick(Recorder("button"));
+    int presses = 0;
+    Toolbar->SetOnMouseDown(
+        TMouseEvent::FromLambda([&](TObject*, TMouseButton, TShiftState, int, int) { ++presses; }));
+    std::vector<UINT> arrived;
+    const HWND window = Window();
+    sim::SetMessageHook([&arrived, window](HWND AWnd, UINT AMsg, WPARAM, LPARAM) {
+        if (AWnd == window && (AMsg == WM_NCLBUTTONDOWN || AMsg == WM_NCLBUTTONDBLCLK))
+            arrived.push_back(AMsg);
+    });
+    const RECT before = WindowRect();
+
+    MoveTo(Centre(Button(1)));
+    sim::DoubleClick();
+    sim::PumpMessages();
+    sim::SetMessageHook({});
+    ASSERT_EQ(arrived, (std::vector<UINT>{WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK}));
+    EXPECT_EQ(Clicks, (std::vector<std::string>{"button:button1", "button:button1"}));
+    EXPECT_EQ(presses, 2);
+    EXPECT_EQ(Button(1)->State(), kbsNormal);
+    EXPECT_FALSE(IsZoomed(Window()));
+    const RECT after = WindowRect();
+    EXPECT_TRUE(EqualRect(&before, &after));
+    delete Form; // the handler holds this test's locals
+}
+
+// Anywhere else in the caption a double click stays the system's: it maximises, and the next
+// one restores.
+struct ElsewhereCase {
+    const char* Name;
+    std::function<POINT(ToolbarMessages&)> Where; // afresh for the window as it is now
+};
+void PrintTo(const ElsewhereCase& ACase, std::ostream* AOut) {
+    *AOut << ACase.Name;
+}
+
+const ElsewhereCase kElsewhere[] = {
+    // In a button's slot, below its picture: the bar, but no button.
+    {"BarBelowAPicture",
+     [](ToolbarMessages& T) {
+         const TRect r = T.Toolbar->GetDisplayRect(T.Button(1), false);
+         return POINT{(r.Left + r.Right) / 2, r.Bottom + 1};
+     }},
+    {"CaptionBesideTheBar", [](ToolbarMessages& T) { return T.AtWindow(250, 12); }},
+};
+
+class ToolbarDoubleClickElsewhere
+    : public ToolbarMessages,
+      public ::testing::WithParamInterface<std::tuple<Look, ElsewhereCase>> {};
+
+TEST_P(ToolbarDoubleClickElsewhere, MaximisesAndRestores) {
+    const auto& [look, place] = GetParam();
+    UseLook(look);
+    Attach();
+    Button(1)->SetOnClick(Recorder("button"));
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "normal");
+        ASSERT_EQ(IsZoomed(Window()) != FALSE, maximised);
+        const POINT p = place.Where(*this);
+        const RECT w = WindowRect();
+        ASSERT_EQ(DefWindowProcW(Window(), WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), HTCAPTION);
+        ASSERT_EQ(Toolbar->GetButtonAtXY(p.x - w.left, p.y - w.top), nullptr);
+        MoveTo(p);
+        sim::DoubleClick();
+        sim::PumpMessages();
+        EXPECT_EQ(IsZoomed(Window()) != FALSE, !maximised);
+        Wait();
+    }
+    EXPECT_TRUE(Clicks.empty());
+    Snap(std::string("dblclick_") + look.Name + "_" + place.Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ToolbarDoubleClickElsewhere,
+                         ::testing::Combine(::testing::ValuesIn(kivo::test::kLooks),
+                                            ::testing::ValuesIn(kElsewhere)),
+                         [](const auto& AInfo) {
+                             return std::string(std::get<0>(AInfo.param).Name) + "_" +
+                                    std::get<1>(AInfo.param).Name;
+                         });
 
 // An AutoCheck action flips once per click, also when its execution flips it by itself.
 TEST_F(ToolbarMessages, AutoCheckFlipsTheActionOncePerClick) {
@@ -336,29 +608,25 @@ TEST_F(ToolbarMessages, KscpNoneKeepsTheCaptionOutOfTheWindowText) {
     EXPECT_EQ(Toolbar->FormCaption(), u"Shown");
 }
 
-TEST_F(ToolbarMessages, OnGlassTheCaptionButtonCodesBecomeCaption) {
+TEST_P(ToolbarMessagesInLooks, OnGlassTheCaptionButtonCodesBecomeCaption) {
     struct Case {
         int FromRight; // window x counted from the right edge
         LRESULT System;
     };
     const Case cases[] = {
         {4 + 26 * 2 + 10, HTMINBUTTON}, {4 + 26 + 10, HTMAXBUTTON}, {4 + 10, HTCLOSE}};
-    for (const bool glass : {true, false}) {
-        SCOPED_TRACE(glass ? "glass" : "classic");
-        UseLook(glass, true);
-        Attach();
-        const RECT w = WindowRect();
-        for (const Case& c : cases) {
-            const LPARAM point = MAKELPARAM(w.right - c.FromRight, w.top + 12);
-            ASSERT_EQ(DefWindowProcW(Window(), WM_NCHITTEST, 0, point), c.System);
-            EXPECT_EQ(Form->Perform(WM_NCHITTEST, 0, point), glass ? HTCAPTION : c.System);
-        }
-        delete Form;
+    const bool glass = GetParam().Composition;
+    Attach();
+    const RECT w = WindowRect();
+    for (const Case& c : cases) {
+        const LPARAM point = MAKELPARAM(w.right - c.FromRight, w.top + 12);
+        ASSERT_EQ(DefWindowProcW(Window(), WM_NCHITTEST, 0, point), c.System);
+        EXPECT_EQ(Form->Perform(WM_NCHITTEST, 0, point), glass ? HTCAPTION : c.System);
     }
 }
 
 TEST_F(ToolbarMessages, AClassicRegionThatMissesTheBarLeavesItAlone) {
-    UseLook(false, false);
+    UseLook(kivo::test::kClassic);
     Attach();
     int paints = 0;
     Toolbar->SetOnDrawButton(TKivoButtonDrawEvent::FromLambda(
@@ -383,29 +651,26 @@ TEST_F(ToolbarMessages, AClassicRegionThatMissesTheBarLeavesItAlone) {
     delete Form; // the handlers hold this test's locals
 }
 
-TEST_F(ToolbarMessages, MaximiseAndRestoreRepaintTheBarInItsNewPlace) {
-    for (const bool glass : {true, false}) {
-        SCOPED_TRACE(glass ? "glass" : "classic");
-        UseLook(glass, glass);
-        Attach();
-        std::vector<bool> maximizedLayouts;
-        Toolbar->SetOnDrawButton(
-            TKivoButtonDrawEvent::FromLambda([&](TObject*, TKivoButton* B, TCanvas*, TRect, TRect) {
-                if (B == Button(0))
-                    maximizedLayouts.push_back(IsZoomed(Window()) != FALSE);
-            }));
-        Form->Perform(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-        ASSERT_TRUE(IsZoomed(Window()));
-        // On glass the bar is laid out for the maximised caption before the window changes.
-        ASSERT_FALSE(maximizedLayouts.empty());
-        EXPECT_EQ(maximizedLayouts.front(), !glass);
-        EXPECT_EQ(SurfaceAt(Centre(Button(0))), kivo::test::Opaque(clRed));
-        Form->Perform(WM_SYSCOMMAND, SC_RESTORE, 0);
-        ASSERT_FALSE(IsZoomed(Window()));
-        EXPECT_EQ(SurfaceAt(Centre(Button(0))), kivo::test::Opaque(clRed));
-        Snap(std::string(glass ? "glass" : "classic") + "_restored");
-        delete Form; // the handler holds this test's locals
-    }
+TEST_P(ToolbarMessagesInLooks, MaximiseAndRestoreRepaintTheBarInItsNewPlace) {
+    const bool glass = GetParam().Composition;
+    Attach();
+    std::vector<bool> maximizedLayouts;
+    Toolbar->SetOnDrawButton(
+        TKivoButtonDrawEvent::FromLambda([&](TObject*, TKivoButton* B, TCanvas*, TRect, TRect) {
+            if (B == Button(0))
+                maximizedLayouts.push_back(IsZoomed(Window()) != FALSE);
+        }));
+    Form->Perform(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    ASSERT_TRUE(IsZoomed(Window()));
+    // On glass the bar is laid out for the maximised caption before the window changes.
+    ASSERT_FALSE(maximizedLayouts.empty());
+    EXPECT_EQ(maximizedLayouts.front(), !glass);
+    EXPECT_EQ(SurfaceAt(Centre(Button(0))), kivo::test::Opaque(clRed));
+    Form->Perform(WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_FALSE(IsZoomed(Window()));
+    EXPECT_EQ(SurfaceAt(Centre(Button(0))), kivo::test::Opaque(clRed));
+    Snap(std::string(GetParam().Name) + "_restored");
+    delete Form; // the handler holds this test's locals
 }
 
 // ---- Handlers that pull the ground away --------------------------------------------------------
@@ -421,40 +686,49 @@ TEST_F(ToolbarMessages, AClickHandlerThatDeletesTheClickedButton) {
     EXPECT_EQ(Toolbar->Hovered(), Button(1));
 }
 
-TEST_F(ToolbarMessages, APaintHandlerThatDeletesTheHoveredButton) {
-    for (const bool glass : {true, false}) {
-        for (const bool before : {true, false}) {
-            SCOPED_TRACE(std::string(glass ? "glass" : "classic") +
-                         (before ? " OnBeforeDrawButton" : " OnDrawButton"));
-            UseLook(glass, glass);
-            Attach();
-            TKivoButton* doomed = Button(1);
-            auto remove = [this, doomed](TKivoButton* AButton) {
-                if (AButton == doomed && Toolbar->Hovered() == doomed)
-                    Toolbar->Buttons()->Delete(doomed->Index());
-            };
-            if (before)
-                Toolbar->SetOnBeforeDrawButton(TKivoButtonBeforeDrawEvent::FromLambda(
-                    [=](TObject*, TKivoButton* B, TCanvas*, TRect, TRect,
-                        TKivoDefaultDrawingKind&) { remove(B); }));
-            else
-                Toolbar->SetOnDrawButton(TKivoButtonDrawEvent::FromLambda(
-                    [=](TObject*, TKivoButton* B, TCanvas*, TRect, TRect) { remove(B); }));
-            std::vector<TKivoButton*> changes;
-            Toolbar->SetOnHoverChange(TKivoButtonEvent::FromLambda(
-                [&](TObject*, TKivoButton* AButton) { changes.push_back(AButton); }));
-            MoveTo(Centre(doomed));
-            EXPECT_EQ(Toolbar->Buttons()->Count(), 2);
-            EXPECT_EQ(Toolbar->Hovered(), nullptr);
-            ASSERT_FALSE(changes.empty());
-            EXPECT_EQ(changes.back(), nullptr);
-            Press();
-            Release();
-            Wait();
-            delete Form;
-        }
-    }
+// Deleting from the event before the picture or from the one after it.
+class ToolbarDeletingPaint : public ToolbarMessages,
+                             public ::testing::WithParamInterface<std::tuple<Look, bool>> {};
+
+TEST_P(ToolbarDeletingPaint, APaintHandlerThatDeletesTheHoveredButton) {
+    const auto [look, before] = GetParam();
+    UseLook(look);
+    Attach();
+    TKivoButton* doomed = Button(1);
+    auto remove = [this, doomed](TKivoButton* AButton) {
+        if (AButton == doomed && Toolbar->Hovered() == doomed)
+            Toolbar->Buttons()->Delete(doomed->Index());
+    };
+    if (before)
+        Toolbar->SetOnBeforeDrawButton(TKivoButtonBeforeDrawEvent::FromLambda(
+            [=](TObject*, TKivoButton* B, TCanvas*, TRect, TRect, TKivoDefaultDrawingKind&) {
+                remove(B);
+            }));
+    else
+        Toolbar->SetOnDrawButton(TKivoButtonDrawEvent::FromLambda(
+            [=](TObject*, TKivoButton* B, TCanvas*, TRect, TRect) { remove(B); }));
+    std::vector<TKivoButton*> changes;
+    Toolbar->SetOnHoverChange(TKivoButtonEvent::FromLambda(
+        [&](TObject*, TKivoButton* AButton) { changes.push_back(AButton); }));
+    MoveTo(Centre(doomed));
+    EXPECT_EQ(Toolbar->Buttons()->Count(), 2);
+    EXPECT_EQ(Toolbar->Hovered(), nullptr);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back(), nullptr);
+    Press();
+    Release();
+    Wait();
+    delete Form; // the handlers hold this test's locals
 }
+
+INSTANTIATE_TEST_SUITE_P(Looks, ToolbarDeletingPaint,
+                         ::testing::Combine(::testing::ValuesIn(kivo::test::kLooks),
+                                            ::testing::Bool()),
+                         [](const auto& AInfo) {
+                             return std::string(std::get<0>(AInfo.param).Name) +
+                                    (std::get<1>(AInfo.param) ? "_OnBeforeDrawButton"
+                                                              : "_OnDrawButton");
+                         });
 
 TEST_F(ToolbarMessages, AHandlerThatFreesTheImageListDuringAPaintOrAClick) {
     for (const bool inClick : {false, true}) {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace kivo::test {
@@ -59,6 +60,27 @@ inline std::uint32_t RgbOf(TColor AColor) {
     return Opaque(AColor) & 0x00FFFFFFu;
 }
 
+// A frame look of the desktop: composited glass, themed without composition, or classic.
+// The toolbar takes a different painting path in each.
+struct Look {
+    const char* Name;
+    bool Composition;
+    bool Themes;
+};
+inline constexpr Look kGlass{"Glass", true, true};
+inline constexpr Look kThemed{"Themed", false, true};
+inline constexpr Look kClassic{"Classic", false, false};
+inline constexpr Look kLooks[] = {kGlass, kThemed, kClassic};
+
+inline void PrintTo(const Look& ALook, std::ostream* AOut) {
+    *AOut << ALook.Name;
+}
+
+// Test names for a suite parameterised over the looks.
+inline std::string LookName(const ::testing::TestParamInfo<Look>& AInfo) {
+    return AInfo.param.Name;
+}
+
 // Public: the table-driven tests reach the fixture from their case functions.
 class PaintDesktop : public FormsDesktop {
 public:
@@ -67,6 +89,7 @@ public:
         sim::GetSettings().Composition = AComposition;
         sim::GetSettings().Themes = AThemes;
     }
+    void UseLook(const Look& ALook) { UseLook(ALook.Composition, ALook.Themes); }
 
     // A shown form with a toolbar of ACount buttons 24 × 16 (red, green, blue, ...), the bar
     // moved right of the icon unless AOffsetX says otherwise. Attached at the end.
