@@ -1,5 +1,8 @@
 #include "KivoCaptionBar.h"
 
+#include "KivoUtils.h"
+#include "winutil/WindowsVersion.h"
+
 namespace kivo::captionbar {
 
 namespace {
@@ -133,6 +136,60 @@ void PassCaption(TMessage& AMessage, const TWndMethod& APrev, String& AFormCapti
         ~Restore() { M.LParam = L; }
     } restore{AMessage, original};
     APrev(AMessage);
+}
+
+void SwitchShowCaption(TCustomForm* AForm, TKivoShowCaptionPos& AShowCaption,
+                       TKivoShowCaptionPos AValue, String& AFormCaption) {
+    if (AForm != nullptr) {
+        if (AShowCaption == kscpNone && !AFormCaption.empty()) {
+            // Stored first, so the window procedure lets the real caption through.
+            AShowCaption = AValue;
+            AForm->SetText(AFormCaption);
+        } else if (AValue == kscpNone) {
+            // The blank passes through the window procedure, which records every new
+            // caption; the kept one is written after it.
+            const String caption = AForm->Text();
+            AForm->SetText(String());
+            AFormCaption = caption;
+        }
+    }
+    AShowCaption = AValue;
+}
+
+void DrawFormCaption(TCanvas* ACanvas, TFont* ACaptionFont, HWND AWindow, const String& ACaption,
+                     TRect AText, TAlignment AAlignment, bool AComposited, bool AMaximized) {
+    const UINT format = AlignmentFormat(AAlignment) | kCaptionFormat;
+    ACanvas->SetFont(ACaptionFont);
+    ACanvas->Brush()->SetStyle(bsClear);
+    const bool active = ActiveForPainting(AWindow);
+    TColor color = active ? clCaptionText : clInactiveCaptionText;
+
+    if (AComposited) {
+        int glow = active ? 10 : 13;
+        if (winutil::IsWindowsVista()) {
+            if (AMaximized || PlacementMaximized(AWindow))
+                glow = 0;
+            // Vista's maximised glass is dark: the text has no glow to stand on.
+            if (glow == 0)
+                color = ContrastColor(clCaptionText);
+        }
+        ACanvas->Font()->SetColor(color);
+        DrawGlowText(ACanvas, ACaption, AText, format, color, glow, glow == 10);
+        return;
+    }
+
+    ACanvas->Font()->SetColor(color);
+    // The buffer begins at the top of the component's area; horizontally the text keeps its
+    // window position, so it stands SM_CXFRAME further right than on glass.
+    AText = AText.Offset(0, -AText.Top);
+    HDC dc = ACanvas->Handle();
+    if (StyleEnabled()) {
+        DrawCompositedText(dc, ACaption, AText, format, color, 0);
+    } else {
+        // The canvas handle comes with the clear brush and the font colour set.
+        RECT rect = AText;
+        DrawTextW(dc, ACaption.c_str(), static_cast<int>(ACaption.size()), &rect, format);
+    }
 }
 
 bool PaintFrameWithout(TMessage& AMessage, const TWndMethod& APrev, HWND AWindow,

@@ -79,11 +79,24 @@ TPoint WindowPoint(HWND AWindow, LPARAM APoint);
 // blanked.
 void PassCaption(TMessage& AMessage, const TWndMethod& APrev, String& AFormCaption, bool ABlank);
 
+// A ShowCaption change of an attached component (AForm not nil): leaving kscpNone writes the
+// kept caption back into the window's text, entering it empties the window's text and keeps
+// the caption in AFormCaption. AShowCaption holds AValue afterwards.
+void SwitchShowCaption(TCustomForm* AForm, TKivoShowCaptionPos& AShowCaption,
+                       TKivoShowCaptionPos AValue, String& AFormCaption);
+
 // Classic WM_NCPAINT: the system paints the frame except APaintArea (screen coordinates),
 // which the component paints itself. Answers False when the update region misses the area
 // altogether: the system painted alone and the component has nothing to repaint.
 bool PaintFrameWithout(TMessage& AMessage, const TWndMethod& APrev, HWND AWindow,
                        const RECT& APaintArea);
+
+// The form's caption in AText (window coordinates), in the caption font, by the look of the
+// frame: glowing on glass (no glow on Vista's dark maximised glass), composited theme text
+// on a themed frame, plain text on a classic one. Without AComposited the canvas is a buffer
+// that begins at the top of AText.
+void DrawFormCaption(TCanvas* ACanvas, TFont* ACaptionFont, HWND AWindow, const String& ACaption,
+                     TRect AText, TAlignment AAlignment, bool AComposited, bool AMaximized);
 
 // The paint buffer: a screen-compatible bitmap in a memory DC, and a canvas on it. The canvas
 // goes first, giving the DC its own font and brush back, then the buffer.

@@ -251,20 +251,7 @@ void TKivoMenuButton::SetMaxOffsetY(std::int32_t AValue) {
 void TKivoMenuButton::SetShowCaption(TKivoShowCaptionPos AValue) {
     if (AValue == FShowCaption)
         return;
-    if (FForm != nullptr) {
-        if (FShowCaption == kscpNone && !FFormCaption.empty()) {
-            // Stored first, so the window procedure lets the real caption through.
-            FShowCaption = AValue;
-            FForm->SetText(FFormCaption);
-        } else if (AValue == kscpNone) {
-            // The blank passes through the window procedure, which records every new
-            // caption; the kept one is written after it.
-            const String caption = FForm->Text();
-            FForm->SetText(String());
-            FFormCaption = caption;
-        }
-    }
-    FShowCaption = AValue;
+    cb::SwitchShowCaption(FForm, FShowCaption, AValue, FFormCaption);
     RefreshCaptionBar(true, true);
 }
 

@@ -284,36 +284,6 @@ void TKivoMenuButton::DrawCaptionText(TCanvas* ACanvas, const TRect& ARect, bool
     t.Top = FCvrRect.Top;
     t.Bottom = FCvrRect.Bottom;
 
-    const UINT format = cb::AlignmentFormat(FCaptionAlignment) | cb::kCaptionFormat;
-    ACanvas->SetFont(FCaptionFont);
-    ACanvas->Brush()->SetStyle(bsClear);
-    const HWND window = form->Handle();
-    const bool active = cb::ActiveForPainting(window);
-    TColor color = active ? clCaptionText : clInactiveCaptionText;
-
-    if (FCompositedDraw) {
-        int glow = active ? 10 : 13;
-        if (winutil::IsWindowsVista()) {
-            if (AMaximized || cb::PlacementMaximized(window))
-                glow = 0;
-            // Vista's maximised glass is dark: the text has no glow to stand on.
-            if (glow == 0)
-                color = ContrastColor(clCaptionText);
-        }
-        ACanvas->Font()->SetColor(color);
-        DrawGlowText(ACanvas, FFormCaption, t, format, color, glow, glow == 10);
-        return;
-    }
-
-    ACanvas->Font()->SetColor(color);
-    // The buffer begins at the cover rectangle's top; horizontally the text keeps its window
-    // position, so it stands SM_CXFRAME further right than on glass.
-    t = t.Offset(0, -t.Top);
-    HDC dc = ACanvas->Handle();
-    if (cb::StyleEnabled()) {
-        DrawCompositedText(dc, FFormCaption, t, format, color, 0);
-    } else {
-        RECT rect = t;
-        DrawTextW(dc, FFormCaption.c_str(), static_cast<int>(FFormCaption.size()), &rect, format);
-    }
+    cb::DrawFormCaption(ACanvas, FCaptionFont, form->Handle(), FFormCaption, t, FCaptionAlignment,
+                        FCompositedDraw, AMaximized);
 }
