@@ -1,0 +1,17 @@
+// knobshow: the application menu button on its own. The host reads the options, sets up the
+// desktop and, without a display, plays the tour below.
+
+#include "Main.h"
+#include "kKnobshowTour.h"
+
+#include "host/host.h"
+
+int main(int argc, char** argv) {
+    return host::RunProgram(argc, argv, kKnobshowTour, [] {
+        Application->Initialize();
+        Application->SetMainFormOnTaskBar(true);
+        Application->SetTitle(u"Kivo Components - MenuButton Demo");
+        Application->CreateForm(Form4);
+        Application->Run();
+    });
+}

@@ -1,0 +1,657 @@
+// knobshow: its form resource read into the form, its drawing handler, the application and
+// system menus on the running form, a small caption, and the program itself run on scripts in
+// the three looks, its pictures compared with references.
+
+#include "Main.h"
+#include "forms_fixture.h"
+#include "image_compare.h"
+#include "kMainFormResource.h"
+
+#include "vcl/Graphics.h"
+#include "vcl/PngImage.h"
+#include "winapi/desktop.h"
+#include "winapi/popups.h"
+#include "winutil/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+using namespace kivo::test;
+
+namespace {
+
+const std::filesystem::path kArt =
+    std::filesystem::path(DEMO_COMMITTED_KFM).parent_path() / ".." / "art";
+
+std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& APath) {
+    std::ifstream in(APath, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A frame look, as the program's options choose it and as the desktop settings hold it.
+struct Look {
+    std::string Name;
+    std::vector<std::string> Options;
+    bool Composition, Themes;
+};
+const std::vector<Look> kLooks = {
+    {"composited", {}, true, true},
+    {"themed", {"--composition", "off"}, false, true},
+    {"classic", {"--composition", "off", "--themes", "off"}, false, false}};
+
+void PrintTo(const Look& ALook, std::ostream* AOut) {
+    *AOut << ALook.Name;
+}
+
+// ---- The form resource ------------------------------------------------------------------------
+
+const std::vector<std::u16string> kInfoLines = {
+    u"TKivoMenuButton component extends your form with so called \"application button\", that "
+    u"is usually displayed instead of the standard icon and the caption of the form.",
+    u"",
+    u"In comparison with other similar solutions (like ribbon toolbar or the technique of "
+    u"extending the client area of the window), this component paints directly to the "
+    u"non-client area of the target window, so it works fast and in an efficient way.",
+    u"",
+    u"Usage:",
+    u"1) Place TKivoMenuButton on the form",
+    u"2) Fill out at least the Picture property and assign an OnClick event",
+    u"3) Compile and run your application",
+    u"",
+    u"",
+    u"Notes:",
+    u"- Image lists with image indexes can stand in for the pictures, but are best avoided with",
+    u"   development environments before the 2009 release (their alpha channels draw badly)",
+    u"",
+    u"- It is a good practice to use also the \"small variants\" of Picture or ImageIndex "
+    u"properties,",
+    u"   to cover both large and small sizes of windows titlebars",
+    u"",
+    u"- Read the help to see all the possibilities of this component",
+};
+
+// The form as the program makes it, once the test has set up the desktop.
+class KnobshowDesktop : public FormsDesktop {
+protected:
+    void CreateMainForm() {
+        Application->SetMainFormOnTaskBar(true);
+        Application->SetTitle(u"Kivo Components - MenuButton Demo");
+        Application->CreateForm(Form4);
+        ASSERT_NE(Form4, nullptr);
+    }
+};
+
+class KnobshowForm : public KnobshowDesktop {
+protected:
+    void SetUp() override {
+        KnobshowDesktop::SetUp();
+        CreateMainForm();
+    }
+};
+
+TEST_F(KnobshowForm, ResourceBuildsTheFormWithEveryStoredProperty) {
+    TForm4* f = Form4;
+    EXPECT_EQ(f->Name(), u"Form4");
+    EXPECT_EQ(f->Caption(), u"Kivo Components - MenuButton Demo");
+    EXPECT_EQ(f->ClientWidth(), 580);
+    EXPECT_EQ(f->ClientHeight(), 355);
+    EXPECT_EQ(f->Color(), clBtnFace);
+    EXPECT_EQ(f->Font()->Name(), u"Tahoma");
+    EXPECT_EQ(f->Font()->Height(), -11);
+    EXPECT_EQ(f->Font()->Color(), clWindowText);
+    EXPECT_EQ(f->Font()->Style(), TFontStyles{});
+    EXPECT_EQ(f->Position(), poScreenCenter);
+    EXPECT_EQ(f->PixelsPerInch(), 96);
+    EXPECT_EQ(f->TextHeight(), 13);
+    EXPECT_FALSE(f->OldCreateOrder());
+
+    // Created in this order, each bound to its field.
+    const std::vector<std::pair<std::u16string, TComponent*>> order = {
+        {u"lbInfo", f->lbInfo},
+        {u"kivoMenuButton", f->kivoMenuButton},
+        {u"pumMainMenu", f->pumMainMenu},
+        {u"miNew", f->miNew},
+        {u"miOpen", f->miOpen},
+        {u"miSave", f->miSave},
+        {u"miSaveAs", f->miSaveAs},
+        {u"miN1", f->miN1},
+        {u"miExit", f->miExit}};
+    ASSERT_EQ(f->ComponentCount(), static_cast<int>(order.size()));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(f->Components(static_cast<int>(i))->Name(), order[i].first);
+        EXPECT_EQ(f->Components(static_cast<int>(i)), order[i].second);
+    }
+
+    EXPECT_EQ(f->lbInfo->BoundsRect(), Bounds(20, 20, 537, 313));
+    EXPECT_FALSE(f->lbInfo->AutoSize());
+    EXPECT_TRUE(f->lbInfo->WordWrap());
+    std::u16string info;
+    for (std::size_t i = 0; i < kInfoLines.size(); ++i)
+        info += (i ? u"\r\n" : u"") + kInfoLines[i];
+    EXPECT_EQ(f->lbInfo->Caption(), info);
+}
+
+// The six stored pictures are the shared art, each in its own slot: the stored stream is the
+// art file itself, an 8-bit RGBA PNG of 116 × 21.
+TEST_F(KnobshowForm, MenuButtonAsDesigned) {
+    TKivoMenuButton* b = Form4->kivoMenuButton;
+    const char* const art[8] = {
+        "app_normal.png",        "app_hovered.png",       "app_pressed.png", "app_small_normal.png",
+        "app_small_hovered.png", "app_small_pressed.png", nullptr,           nullptr};
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE("picture " + std::to_string(i));
+        TPicture* picture = b->GetPicture(i);
+        ASSERT_NE(picture, nullptr);
+        if (!art[i]) {
+            EXPECT_EQ(picture->Graphic(), nullptr) << "no disabled pictures";
+            continue;
+        }
+        auto* png = dynamic_cast<TPngImage*>(picture->Graphic());
+        ASSERT_NE(png, nullptr);
+        EXPECT_EQ(png->Width(), 116);
+        EXPECT_EQ(png->Height(), 21);
+        const std::vector<std::uint8_t> data = picture->Data();
+        ASSERT_FALSE(data.empty());
+        const std::size_t nameLength = data[0];
+        EXPECT_EQ(std::string(data.begin() + 1, data.begin() + 1 + nameLength), "TPngImage");
+        const std::vector<std::uint8_t> stream(data.begin() + 1 + nameLength, data.end());
+        ASSERT_GT(stream.size(), 26u);
+        EXPECT_EQ(stream[24], 8) << "bits per channel";
+        EXPECT_EQ(stream[25], 6) << "colour type: RGBA";
+        EXPECT_TRUE(stream == ReadFileBytes(kArt / art[i])) << art[i];
+    }
+
+    EXPECT_TRUE(b->OnDrawButton().Assigned());
+    EXPECT_FALSE(b->OnClick().Assigned());
+    EXPECT_FALSE(b->OnBeforeDrawButton().Assigned());
+    EXPECT_FALSE(b->OnMouseDown().Assigned());
+    EXPECT_FALSE(b->OnMouseMove().Assigned());
+    EXPECT_FALSE(b->OnMouseUp().Assigned());
+    EXPECT_EQ(b->ShowCaption(), kscpAfterButtons);
+    // Created after the button, resolved at the end of reading.
+    EXPECT_EQ(b->DropDownMenu(), Form4->pumMainMenu);
+    // Everything else at its default.
+    EXPECT_TRUE(b->AllowSystemMenu());
+    EXPECT_TRUE(b->Enabled());
+    EXPECT_TRUE(b->Visible());
+    EXPECT_EQ(b->ButtonWidth(), -1);
+    EXPECT_EQ(b->ButtonHeight(), -1);
+    EXPECT_EQ(b->Images(), nullptr);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(b->GetImageIndex(i), -1);
+    EXPECT_EQ(b->OffsetX(), 0);
+    EXPECT_EQ(b->OffsetY(), 0);
+    EXPECT_EQ(b->MaxOffsetX(), 0);
+    EXPECT_EQ(b->MaxOffsetY(), 0);
+    EXPECT_EQ(b->CaptionAlignment(), taCenter);
+    EXPECT_EQ(b->Hint(), u"");
+    EXPECT_FALSE(b->ShowHint());
+    EXPECT_EQ(b->HoverCursor(), crDefault);
+    // The size comes from the picture.
+    EXPECT_EQ(b->RealButtonWidth(), 116);
+    EXPECT_EQ(b->RealButtonHeight(), 21);
+}
+
+TEST_F(KnobshowForm, MenuItemsAreTheApplicationMenu) {
+    struct Item {
+        TMenuItem* Field;
+        std::u16string Caption;
+        TShortCut ShortCut;
+        bool Exits;
+    };
+    TForm4* f = Form4;
+    const std::vector<Item> items = {
+        {f->miNew, u"New", 16462, false},   {f->miOpen, u"Open", 16463, false},
+        {f->miSave, u"Save", 16467, false}, {f->miSaveAs, u"Save As ...", 0, false},
+        {f->miN1, u"-", 0, false},          {f->miExit, u"Exit", 32883, true}};
+    TMenuItem* root = f->pumMainMenu->Items();
+    ASSERT_EQ(root->Count(), static_cast<int>(items.size()));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(winutil::ToUtf8(items[i].Caption));
+        EXPECT_EQ(root->Items(static_cast<int>(i)), items[i].Field);
+        EXPECT_EQ(items[i].Field->Caption(), items[i].Caption);
+        EXPECT_EQ(items[i].Field->ShortCut(), items[i].ShortCut);
+        EXPECT_EQ(items[i].Field->OnClick().Assigned(), items[i].Exits);
+    }
+}
+
+// The component draws the caption after the button, but the window keeps its own text: the
+// taskbar entry and everything else that asks the window still read the caption.
+TEST_F(KnobshowForm, WindowKeepsItsTextWhileTheButtonDrawsTheCaption) {
+    TKivoMenuButton* b = Form4->kivoMenuButton;
+    EXPECT_EQ(b->FormCaption(), u"Kivo Components - MenuButton Demo");
+    WCHAR text[128] = {};
+    GetWindowTextW(Form4->Handle(), text, 128);
+    EXPECT_EQ(std::u16string(text), u"Kivo Components - MenuButton Demo");
+
+    Form4->SetCaption(u"Renamed");
+    EXPECT_EQ(b->FormCaption(), u"Renamed");
+    GetWindowTextW(Form4->Handle(), text, 128);
+    EXPECT_EQ(std::u16string(text), u"Renamed");
+}
+
+// The committed Main.kfm is the expanded template the program embeds, so a reader of the
+// repository sees what the program reads.
+TEST(KnobshowResource, CommittedResourceIsTheEmbeddedOne) {
+    std::ifstream in(DEMO_COMMITTED_KFM, std::ios::binary);
+    ASSERT_TRUE(in) << DEMO_COMMITTED_KFM;
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_TRUE(text.str() == kMainFormResource)
+        << "Main.kfm is stale: build the target knobshow_kfm_update";
+}
+
+// ---- The drawing handler ----------------------------------------------------------------------
+
+// A transparent 32-bit canvas standing in for the caption bar the button paints on.
+struct BarCanvas {
+    TBitmap Bitmap;
+    BarCanvas() {
+        // A new bitmap is filled with the brush: black, so every pixel starts clear.
+        Bitmap.Canvas()->Brush()->SetColor(clBlack);
+        Bitmap.SetPixelFormat(pf32bit);
+        Bitmap.SetSize(220, 90);
+        Bitmap.Canvas()->Brush()->SetStyle(bsClear);
+    }
+    Image Read() { return ReadImage(Bitmap.Canvas()->Handle()); }
+};
+
+bool Bright(std::uint32_t APixel) {
+    return ((APixel >> 16) & 0xFF) > 0xC0 && ((APixel >> 8) & 0xFF) > 0xC0 &&
+           (APixel & 0xFF) > 0xC0;
+}
+
+// Classic: plain white text inside the button less 14 pixels on the right and 4 at the bottom.
+// Composited: the same text with a glow that reaches up to 24 pixels beyond that rectangle.
+// The handler asks its own form's button which path is on, whatever Sender says.
+TEST_F(KnobshowForm, ButtonTextIsWhiteInThePictureLessItsMargins) {
+    TKivoMenuButton* b = Form4->kivoMenuButton;
+    const TRect btn(40, 30, 156, 51);
+    const TRect text(btn.Left, btn.Top, btn.Right - 14, btn.Bottom - 4);
+    const TRect reach(text.Left - 24, text.Top - 24, text.Right + 24, text.Bottom + 24);
+    for (bool composited : {false, true}) {
+        SCOPED_TRACE(composited ? "composited" : "classic");
+        sim::GetSettings().Composition = composited;
+        b->SetVisible(true); // attaches afresh, deciding the drawing mode again
+        ASSERT_EQ(b->CompositedDrawing(), composited);
+        BarCanvas canvas;
+        canvas.Bitmap.Canvas()->SetFont(b->CaptionFont());
+        const Image before = canvas.Read();
+        Form4->kivoMenuButtonDrawButton(nullptr, canvas.Bitmap.Canvas(), btn);
+        const Image after = canvas.Read();
+        EXPECT_EQ(canvas.Bitmap.Canvas()->Font()->Color(), clWhite);
+        WritePng(after, OutputPath(std::string("knobshow/text-") +
+                                   (composited ? "composited" : "classic") + ".png"));
+        int bright = 0, brightOutside = 0, beyondGlow = 0, soft = 0;
+        for (int y = 0; y < after.Height; ++y)
+            for (int x = 0; x < after.Width; ++x) {
+                const std::uint32_t p = after.At(x, y);
+                if (p == before.At(x, y))
+                    continue;
+                beyondGlow += !reach.Contains(TPoint(x, y));
+                soft += !text.Contains(TPoint(x, y));
+                if (Bright(p)) {
+                    ++bright;
+                    brightOutside += !text.Contains(TPoint(x, y));
+                }
+            }
+        EXPECT_GT(bright, 20);
+        EXPECT_EQ(beyondGlow, 0);
+        if (composited) {
+            EXPECT_GT(soft, 0) << "the glow reaches beyond the text rectangle";
+        } else {
+            EXPECT_EQ(soft, 0);
+            EXPECT_EQ(brightOutside, 0);
+        }
+    }
+
+    // Too narrow for the text: cut with an ellipsis, still on one line inside the rectangle.
+    sim::GetSettings().Composition = false;
+    b->SetVisible(true);
+    BarCanvas canvas;
+    canvas.Bitmap.Canvas()->SetFont(b->CaptionFont());
+    const TRect narrow(40, 30, 40 + 14 + 30, 51);
+    Form4->kivoMenuButtonDrawButton(nullptr, canvas.Bitmap.Canvas(), narrow);
+    const Image cut = canvas.Read();
+    int inside = 0, outside = 0;
+    const TRect narrowText(narrow.Left, narrow.Top, narrow.Right - 14, narrow.Bottom - 4);
+    for (int y = 0; y < cut.Height; ++y)
+        for (int x = 0; x < cut.Width; ++x)
+            if (cut.At(x, y) & 0x00FFFFFFu)
+                (narrowText.Contains(TPoint(x, y)) ? inside : outside) += 1;
+    EXPECT_GT(inside, 10);
+    EXPECT_EQ(outside, 0);
+}
+
+// ---- The running form -------------------------------------------------------------------------
+
+// The form shown and in front, as the program runs it. Points are in the window rectangle.
+class KnobshowRunning : public KnobshowDesktop {
+protected:
+    void ShowMainForm() {
+        Form4->Show();
+        sim::PumpMessages();
+        ASSERT_EQ(GetForegroundWindow(), Form4->Handle());
+    }
+    POINT AtWindow(int AX, int AY) const {
+        RECT r{};
+        GetWindowRect(Form4->Handle(), &r);
+        return POINT{r.left + AX, r.top + AY};
+    }
+    void MoveTo(int AX, int AY) {
+        const POINT p = AtWindow(AX, AY);
+        sim::MouseMove(p.x, p.y);
+        sim::PumpMessages();
+    }
+    void Press() {
+        sim::MouseDown();
+        sim::PumpMessages();
+    }
+    void Release() {
+        sim::MouseUp();
+        sim::PumpMessages();
+    }
+    // The top of the window's picture on the screen: the caption bar and what opens below it.
+    // The screen is opaque, as a snap writes it, though plain GDI drawing leaves alpha 0.
+    Image WindowTop(int AHeight) const {
+        sim::ComposeScreen();
+        const std::uint32_t* screen = sim::ScreenPixels();
+        const int width = sim::GetSettings().ScreenWidth;
+        RECT r{};
+        GetWindowRect(Form4->Handle(), &r);
+        Image out;
+        out.Width = r.right - r.left;
+        out.Height = AHeight;
+        for (int y = r.top; y < r.top + AHeight; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                out.Pixels.push_back(screen[std::size_t(y) * width + x] | 0xFF000000u);
+        return out;
+    }
+};
+
+class KnobshowMenus : public KnobshowRunning {
+protected:
+    void SetUp() override {
+        KnobshowRunning::SetUp();
+        CreateMainForm();
+        ShowMainForm();
+    }
+};
+
+// The icon lies under the button's left end; with AllowSystemMenu a press there is the
+// system's: its own menu opens under the icon, the button stays merely hovered, and Close ends
+// the program.
+TEST_F(KnobshowMenus, PressOverTheIconOpensTheSystemMenu) {
+    HMENU opened = nullptr;
+    sim::SetMessageHook([&](HWND AWindow, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
+        if (AWindow == Form4->Handle() && AMsg == WM_INITMENUPOPUP && HIWORD(ALParam) == 1)
+            opened = reinterpret_cast<HMENU>(AWParam);
+    });
+    const HWND window = Form4->Handle();
+    TKivoMenuButton* b = Form4->kivoMenuButton;
+    MoveTo(15, 11);
+    ASSERT_EQ(b->State(), TKivoMenuButton::StateHovered) << "the icon is under the button";
+    bool checked = false;
+    Then([&] {
+        checked = true;
+        ASSERT_TRUE(sim::MenuOpen());
+        EXPECT_EQ(b->State(), TKivoMenuButton::StateHovered);
+        EXPECT_EQ(opened, GetSystemMenu(window, FALSE));
+        EXPECT_EQ(GetMenuItemCount(opened), 7); // six commands and a separator
+        EXPECT_FALSE(sim::ChooseMenuItem(u"New")) << "not the application menu";
+        EXPECT_FALSE(sim::ChooseMenuItem(u"Restore")) << "the system's, greyed while normal";
+        EXPECT_TRUE(sim::ChooseMenuItem(u"Close"));
+    });
+    Press();
+    sim::SetMessageHook({});
+    EXPECT_TRUE(checked);
+    const POINT icon = AtWindow(4, 4 + 22);
+    EXPECT_EQ(Events, (std::vector<std::string>{"menu: " + std::to_string(icon.x) + " " +
+                                                std::to_string(icon.y)}));
+    EXPECT_TRUE(Application->Terminated());
+}
+
+// A press on the button's own part opens the application menu with the button down; whatever
+// is chosen, no click follows and the button comes back up.
+TEST_F(KnobshowMenus, PressOnTheButtonOpensTheApplicationMenuWithTheButtonDown) {
+    TKivoMenuButton* b = Form4->kivoMenuButton;
+    // The program has no click handler; one is put in to show that none would be called.
+    int clicks = 0;
+    b->SetOnClick(TNotifyEvent::FromLambda([&](TObject*) { ++clicks; }, this));
+    MoveTo(60, 11);
+    ASSERT_EQ(b->State(), TKivoMenuButton::StateHovered);
+    Then([&] {
+        ASSERT_TRUE(sim::MenuOpen());
+        EXPECT_EQ(b->State(), TKivoMenuButton::StateDown);
+        EXPECT_TRUE(sim::ChooseMenuItem(u"Save"));
+    });
+    Press();
+    // The menu's closing put the button back up, so the release finds it merely hovered.
+    Release();
+    EXPECT_EQ(b->State(), TKivoMenuButton::StateHovered);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(Application->Terminated());
+    const TRect r = b->GetButtonScreenRect();
+    EXPECT_EQ(Events, (std::vector<std::string>{"menu: " + std::to_string(r.Left) + " " +
+                                                std::to_string(r.Bottom)}));
+    EXPECT_EQ(b->GetButtonRect(), TRect(3, 1, 119, 22));
+    b->SetOnClick({});
+}
+
+// A caption lower than the pictures: the button switches to its small pictures in every look.
+class KnobshowSmallCaption : public KnobshowRunning, public ::testing::WithParamInterface<Look> {};
+
+TEST_P(KnobshowSmallCaption, DrawsTheSmallPictures) {
+    const Look& look = GetParam();
+    sim::Metrics& m = sim::GetSettings().Metrics;
+    m.CyCaption = 16;
+    m.CySize = 16;
+    m.CxSize = 20;
+    sim::GetSettings().Composition = look.Composition;
+    sim::GetSettings().Themes = look.Themes;
+    CreateMainForm();
+    ShowMainForm();
+    TKivoMenuButton* b = Form4->kivoMenuButton;
+    ASSERT_EQ(b->CompositedDrawing(), look.Composition);
+    EXPECT_TRUE(b->SmallSizeDrawing());
+    const TRect btn = b->GetButtonRect();
+    EXPECT_EQ(btn.Bottom, 4 + 16 - 1);
+
+    const Image top = WindowTop(60);
+    EXPECT_TRUE(MatchesReference(top, "knobshow/" + look.Name + "/small-caption", {8, 24}));
+
+    // Right of the text, where the drop-down arrow is, the small picture's opaque pixels show
+    // as they are. The glow of the composited text reaches there, so only without it.
+    if (look.Composition)
+        return;
+    auto* small = static_cast<TPngImage*>(b->PictureSmall()->Graphic());
+    auto* large = static_cast<TPngImage*>(b->Picture()->Graphic());
+    int checked = 0, wrong = 0, unlikeLarge = 0;
+    for (int y = btn.Top; y < btn.Bottom; ++y)
+        for (int x = btn.Right - 14; x < btn.Right; ++x) {
+            const std::uint32_t rgba = small->PixelRgba(x - btn.Left, y - btn.Top);
+            if ((rgba & 0xFF) != 0xFF)
+                continue;
+            ++checked;
+            const std::uint32_t rgb = rgba >> 8;
+            wrong += (top.At(x, y) & 0x00FFFFFFu) != rgb;
+            unlikeLarge += large->PixelRgba(x - btn.Left, y - btn.Top) != rgba;
+        }
+    EXPECT_GT(checked, 100);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(unlikeLarge, 0) << "the check could not tell the two sizes apart";
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, KnobshowSmallCaption, ::testing::ValuesIn(kLooks),
+                         [](const ::testing::TestParamInfo<Look>& AInfo) {
+                             return AInfo.param.Name;
+                         });
+
+// ---- The program ------------------------------------------------------------------------------
+
+struct ProgramRun {
+    int Status = -1;
+    std::vector<std::string> Lines;
+};
+
+std::string Quote(const std::string& AText) {
+    std::string quoted = "'";
+    for (char c : AText)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs the program as a person would start it, with AEnv before it, and collects its standard
+// output line by line.
+ProgramRun RunProgram(const std::vector<std::string>& AArgs, const std::string& AEnv = "") {
+    std::string command = AEnv + " " + Quote(DEMO_PROGRAM);
+    for (const std::string& a : AArgs)
+        command += " " + Quote(a);
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    std::string text;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        text.append(buffer, n);
+    const int status = pclose(pipe);
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        run.Lines.push_back(line);
+    return run;
+}
+
+ProgramRun RunScript(const std::string& AName, const std::string& AScript,
+                     std::vector<std::string> AOptions = {}) {
+    const std::string script = OutputPath("knobshow/" + AName + ".txt");
+    std::ofstream(script, std::ios::binary) << AScript;
+    std::vector<std::string> args = {"--headless", "--script", script, "--out",
+                                     OutputPath("knobshow/" + AName)};
+    args.insert(args.end(), AOptions.begin(), AOptions.end());
+    return RunProgram(args);
+}
+
+// The form is centred on the 1280 × 800 screen: 588 × 385 with its frame.
+constexpr int kWindowLeft = (1280 - 588) / 2, kWindowTop = (800 - 385) / 2;
+
+std::string MenuAt(int AX, int AY) {
+    return "menu: " + std::to_string(kWindowLeft + AX) + " " + std::to_string(kWindowTop + AY);
+}
+
+// Where the application menu opens: under the button's left edge, in window coordinates.
+TPoint ButtonMenuCorner(const Look& ALook) {
+    return ALook.Themes ? TPoint(3, 22) : TPoint(4, 25);
+}
+
+TEST(KnobshowProgram, ApplicationMenuItemsDoNothingButExitInEveryLook) {
+    for (const Look& look : kLooks) {
+        SCOPED_TRACE(look.Name);
+        std::string script;
+        for (const char* item : {"New", "Open", "Save", "Save As ..."})
+            script += std::string("wmove 60 11\npress\nchoose ") + item + "\nrelease\nwait 600\n";
+        script += "wclick 60 11\ndismiss\nwait 600\n"
+                  "wmove 60 11\npress\nchoose Exit\nsnap never\n";
+        const ProgramRun run = RunScript("menu-" + look.Name, script, look.Options);
+        const TPoint corner = ButtonMenuCorner(look);
+        const std::string menu = MenuAt(corner.X, corner.Y);
+        EXPECT_EQ(run.Status, 0);
+        // No click line, no message: only the menus, and Exit ends the program at once.
+        EXPECT_EQ(run.Lines,
+                  (std::vector<std::string>{menu, menu, menu, menu, menu, menu, "closed"}));
+        EXPECT_FALSE(
+            std::filesystem::exists(OutputPath("knobshow/menu-" + look.Name + "/never.png")));
+    }
+}
+
+// The system menu, opened over the icon, works the window: maximise, restore, close. A choice
+// the menu does not hold would stop the run with status 2.
+TEST(KnobshowProgram, SystemMenuOverTheIconWorksTheWindowInEveryLook) {
+    for (const Look& look : kLooks) {
+        SCOPED_TRACE(look.Name);
+        const ProgramRun run = RunScript("system-menu-" + look.Name,
+                                         "wmove 15 11\npress\nchoose Maximize\nrelease\n"
+                                         "wait 600\nsnap maximized\n"
+                                         "wmove 15 11\npress\nchoose Restore\nrelease\n"
+                                         "wait 600\nsnap restored\n"
+                                         "wmove 15 11\npress\nchoose Close\nsnap never\n",
+                                         look.Options);
+        EXPECT_EQ(run.Status, 0);
+        // Maximised, the window's frame lies beyond the screen's edges.
+        EXPECT_EQ(run.Lines,
+                  (std::vector<std::string>{MenuAt(4, 26), "menu: 0 22", MenuAt(4, 26), "closed"}));
+        EXPECT_FALSE(std::filesystem::exists(
+            OutputPath("knobshow/system-menu-" + look.Name + "/never.png")));
+    }
+}
+
+// The picture of the caption bar (and whatever opens under it) in a snap.
+Image Crop(const Image& AScreen, const TRect& AArea) {
+    Image out;
+    out.Width = AArea.Width();
+    out.Height = AArea.Height();
+    for (int y = AArea.Top; y < AArea.Bottom; ++y)
+        for (int x = AArea.Left; x < AArea.Right; ++x)
+            out.Pixels.push_back(AScreen.At(x, y));
+    return out;
+}
+
+const TRect kWindowTopArea = Bounds(kWindowLeft, kWindowTop, 588, 180);
+const TRect kScreenTopArea = Bounds(0, 0, 1280, 160);
+
+const std::vector<std::string> kTourSnaps = {"01-at-rest",     "02-hover",    "03-menu-open",
+                                             "04-system-menu", "05-inactive", "06-maximized"};
+
+// Runs the default tour in each look and compares its pictures with the references.
+TEST(KnobshowProgram, TourPicturesMatchTheReferences) {
+    for (const Look& look : kLooks) {
+        SCOPED_TRACE(look.Name);
+        const std::string dir = OutputPath("knobshow/tour-" + look.Name);
+        std::vector<std::string> args = {"--headless", "--out", dir};
+        args.insert(args.end(), look.Options.begin(), look.Options.end());
+        const ProgramRun run = RunProgram(args);
+        ASSERT_EQ(run.Status, 0);
+        ASSERT_FALSE(run.Lines.empty());
+        EXPECT_EQ(run.Lines.back(), "knobshow: the tour's pictures are in " + dir);
+        for (const std::string& name : kTourSnaps) {
+            const Image screen = ReadPng(dir + "/" + name + ".png");
+            ASSERT_FALSE(screen.Empty()) << name;
+            const TRect area = name == "06-maximized" ? kScreenTopArea : kWindowTopArea;
+            EXPECT_TRUE(MatchesReference(Crop(screen, area), "knobshow/" + look.Name + "/" + name,
+                                         {8, 24}));
+        }
+    }
+}
+
+// What scripts/run-demo.sh does without a display: the tour, its event lines, and where its
+// pictures went: a new folder of the run's own each time, named on the last line.
+TEST(KnobshowProgram, WithoutDisplayTheTourRunsAndNamesItsFolder) {
+    const std::string tmp = OutputPath("knobshow/tmp");
+    std::filesystem::remove_all(tmp);
+    std::filesystem::create_directories(tmp);
+    const std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR=" + Quote(tmp);
+    const ProgramRun run = RunProgram({}, env);
+    EXPECT_EQ(run.Status, 0);
+    ASSERT_FALSE(run.Lines.empty());
+    const std::vector<std::string> events(run.Lines.begin(), run.Lines.end() - 1);
+    EXPECT_EQ(events,
+              (std::vector<std::string>{MenuAt(3, 22), MenuAt(4, 26), MenuAt(3, 22), "closed"}));
+    const std::string prefix = "knobshow: the tour's pictures are in ";
+    const std::string& last = run.Lines.back();
+    ASSERT_EQ(last.rfind(prefix, 0), 0u) << last;
+    const std::string folder = last.substr(prefix.size());
+    EXPECT_EQ(std::filesystem::path(folder).parent_path(), std::filesystem::path(tmp));
+    EXPECT_EQ(std::filesystem::path(folder).filename().string().rfind("knobshow-tour-", 0), 0u);
+    for (const std::string& name : kTourSnaps)
+        EXPECT_TRUE(std::filesystem::exists(folder + "/" + name + ".png")) << name;
+}
+
+} // namespace
