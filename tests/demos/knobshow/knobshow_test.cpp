@@ -284,7 +284,9 @@ TEST_F(KnobshowForm, ButtonTextIsWhiteInThePictureLessItsMargins) {
         BarCanvas canvas;
         canvas.Bitmap.Canvas()->SetFont(b->CaptionFont());
         const Image before = canvas.Read();
+        const std::size_t objects = sim::LiveGdiObjects();
         Form4->kivoMenuButtonDrawButton(nullptr, canvas.Bitmap.Canvas(), btn);
+        EXPECT_EQ(sim::LiveGdiObjects(), objects) << "the handler leaves no GDI object behind";
         const Image after = canvas.Read();
         EXPECT_EQ(canvas.Bitmap.Canvas()->Font()->Color(), clWhite);
         WritePng(after, OutputPath(std::string("knobshow/text-") +
