@@ -227,12 +227,67 @@ TEST_F(ToolbarMessages, ADropDownMenuOpensBelowTheButtonWhileItIsDown) {
     EXPECT_EQ(chosen, 1);
     ASSERT_FALSE(Events.empty());
     EXPECT_EQ(Events.front(), "menu: " + std::to_string(r.Left) + " " + std::to_string(r.Bottom));
-    // Re-evaluated at (0, 0) after the menu: nothing hovered, the button normal again.
-    EXPECT_EQ(Toolbar->Hovered(), nullptr);
+    // The closing hit test at (0, 0) drew the button normal; the system's move at the still
+    // cursor then hovered it again, as a person sees it with the mouse still on it.
+    EXPECT_EQ(Toolbar->Hovered(), Button(1));
     EXPECT_EQ(Button(1)->State(), kbsNormal);
     // The release finds no button down: no click.
     Release();
     EXPECT_TRUE(Clicks.empty());
+}
+
+// What a person sees under a cursor that has not moved, once the desktop changed beneath it.
+TEST_F(ToolbarMessages, HoverIsFoundAgainWhenTheDesktopChangesUnderAStillCursor) {
+    struct Case {
+        const char* Name;
+        std::function<void()> Act; // with the cursor on button 1
+        bool StaysHovered;         // else nothing is under the cursor after it
+    };
+    const Case cases[] = {
+        {"its drop-down menu closes without a choice",
+         [this] {
+             auto* menu = new TPopupMenu(Form);
+             auto* item = new TMenuItem(menu);
+             item->SetCaption(u"First");
+             menu->Items()->Add(item);
+             Button(1)->SetDropDownMenu(menu);
+             Then([] { sim::DismissMenu(); });
+             Press(); // no release: its hit test would find the hover by itself
+         },
+         true},
+        {"a message box from its click closes",
+         [this] {
+             sim::SetMessageBoxMode(sim::MessageBoxMode::Modal);
+             Button(1)->SetOnClick(TNotifyEvent::FromLambda([this](TObject*) {
+                 Then([] {
+                     sim::KeyDown(VK_RETURN);
+                     sim::KeyUp(VK_RETURN);
+                 });
+                 MessageBoxW(Window(), u"Done", u"Toolbar test", MB_OK);
+             }));
+             Press();
+             Release();
+         },
+         true},
+        {"the form is maximised and the bar moves away",
+         [this] {
+             Form->Perform(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+             sim::PumpMessages();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Attach();
+        MoveTo(Centre(Button(1)));
+        ASSERT_EQ(Toolbar->Hovered(), Button(1));
+        c.Act();
+        EXPECT_EQ(Toolbar->Hovered(), c.StaysHovered ? Button(1) : nullptr);
+        EXPECT_EQ(Button(1)->State(), kbsNormal);
+        sim::SetMessageBoxMode(sim::MessageBoxMode::ConfirmAtOnce);
+        delete Form;
+        Wait();
+    }
 }
 
 TEST_F(ToolbarMessages, HintsFollowTheManualClock) {

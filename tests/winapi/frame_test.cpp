@@ -348,10 +348,13 @@ TEST_F(FrameSequences, MessagesMatchTheRealSystem) {
           {InputStep::Up}},
          [&](HWND a, HWND) {
              // WM_MOVE carries the client area's new top-left.
-             return Join(pressCaption(a), {{a, WM_MOVE, 0, Pt(134, 136)},
-                                           {a, WM_MOVE, 0, Pt(154, 166)},
-                                           {a, WM_CAPTURECHANGED, 0, 0},
-                                           {a, WM_EXITSIZEMOVE, 0, 0}});
+             // The moves re-hit-test the still cursor once the loop has given the mouse back.
+             const LPARAM grip = Pt(250, 150);
+             return Join(Join(pressCaption(a), {{a, WM_MOVE, 0, Pt(134, 136)},
+                                                {a, WM_MOVE, 0, Pt(154, 166)},
+                                                {a, WM_CAPTURECHANGED, 0, 0},
+                                                {a, WM_EXITSIZEMOVE, 0, 0}}),
+                         MoveOverFrame(a, grip, HTCAPTION));
          }},
         {"a double click on the caption",
          true,
@@ -370,6 +373,10 @@ TEST_F(FrameSequences, MessagesMatchTheRealSystem) {
                                   {a, WM_NCHITTEST, 0, caption},
                                   {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCLIENT, WM_LBUTTONUP)},
                                   {a, WM_LBUTTONUP, 0, Pt(200, 88)},
+                                  // The window changed under the still cursor: a move follows.
+                                  {a, WM_NCHITTEST, 0, caption},
+                                  {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)},
+                                  {a, WM_MOUSEMOVE, 0, Pt(200, 88)},
                               });
          }},
         {"a press on the icon opens the system menu; Escape closes it",
@@ -388,6 +395,10 @@ TEST_F(FrameSequences, MessagesMatchTheRealSystem) {
                              {a, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, icon},
                              {a, WM_ENTERMENULOOP, TRUE, 0},
                              {a, WM_EXITMENULOOP, TRUE, 0},
+                             // The closed menu uncovered the cursor: hover is found again.
+                             {a, WM_NCHITTEST, 0, icon},
+                             {a, WM_SETCURSOR, W(a), MAKELPARAM(HTSYSMENU, WM_MOUSEMOVE)},
+                             {a, WM_NCMOUSEMOVE, HTSYSMENU, icon},
                          });
          }},
         {"a press on the close button",

@@ -264,6 +264,58 @@ TEST_F(Input, TransparentWindowsLetTheInputThrough) {
     EXPECT_EQ(WindowFromPoint(POINT{5, 5}), nullptr);
 }
 
+// After a window changes under a still cursor the system queues a move at the cursor, so the
+// window now under it is hit-tested again; several changes before the next input share it.
+TEST_F(Input, WindowChangesUnderAStillCursorBringAMoveAtTheCursor) {
+    sim::MouseMove(300, 200); // A's client
+    sim::PumpMessages();
+    HWND cover = MakeWindow(250, 150, 100, 100, WS_POPUP, PlainClass, WS_EX_TOPMOST);
+    sim::PumpMessages();
+    struct Case {
+        const char* Name;
+        std::function<void()> Change;
+        HWND* Under; // the window that hears the move
+        POINT Client;
+    };
+    const Case cases[] = {
+        {"a window shown under the cursor",
+         [&] { ShowWindow(cover, SW_SHOWNA); },
+         &cover,
+         {50, 50}},
+        {"that window hidden again", [&] { ShowWindow(cover, SW_HIDE); }, &A, {196, 74}},
+        {"moved twice, one move",
+         [&] {
+             SetWindowPos(A, nullptr, 90, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+             SetWindowPos(A, nullptr, 80, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+         },
+         &A,
+         {216, 74}},
+        {"sized",
+         [&] { SetWindowPos(A, nullptr, 0, 0, 500, 300, SWP_NOMOVE | SWP_NOZORDER); },
+         &A,
+         {216, 74}},
+        {"a shown window destroyed",
+         [&] {
+             ShowWindow(cover, SW_SHOWNA);
+             DestroyWindow(cover);
+         },
+         &A,
+         {216, 74}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ClearLog();
+        c.Change();
+        EXPECT_TRUE(sim::InputPending());
+        sim::PumpMessages();
+        const std::vector<Msg> moves =
+            LoggedDesktop::Seen({WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE});
+        ASSERT_EQ(moves.size(), 3u);
+        EXPECT_EQ(moves.back(), (Msg{*c.Under, WM_MOUSEMOVE, 0, Pt(c.Client.x, c.Client.y)}));
+    }
+    EXPECT_FALSE(sim::InputPending());
+}
+
 TEST_F(Input, TheCursorIsWhateverWmSetCursorSets) {
     const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
     const HCURSOR sizing = LoadCursorW(nullptr, IDC_SIZEWE);

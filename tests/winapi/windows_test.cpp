@@ -473,7 +473,8 @@ TEST_F(Windows, EnableWindowReportsThePreviousStateAndSendsWmEnableOnChange) {
 }
 
 TEST_F(Windows, PostedMessagesComeBeforeWmPaintWhichComesWhileTheWindowIsInvalid) {
-    HWND h = MakeWindow(0, 0, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    // Away from the cursor at (0, 0), so no mouse move follows the showing.
+    HWND h = MakeWindow(200, 200, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     // Shown: the client is invalid, so WM_PAINT is waiting — but after posted messages.
     PostMessageW(h, WM_USER, 1, 2);
     PostMessageW(nullptr, WM_USER + 1, 0, 0);

@@ -62,6 +62,14 @@ void WindowManager::QueueInput(const InputEvent& AEvent) {
     FInput.push_back(AEvent);
 }
 
+void WindowManager::QueueFakeMove() {
+    if (!FInput.empty() && FInput.back().Fake)
+        return;
+    InputEvent move{InputEvent::Kind::MouseMove, FCursorPos, 0, sim::Ticks()};
+    move.Fake = true;
+    FInput.push_back(move);
+}
+
 const InputEvent* WindowManager::PeekInput() const {
     return FInput.empty() ? nullptr : &FInput.front();
 }

@@ -137,6 +137,8 @@ struct InputEvent {
     POINT Point{};  // screen; the cursor position when the event was injected
     int Key = 0;    // VK_LBUTTON/VK_RBUTTON for buttons, the virtual key for keys
     DWORD Time = 0; // the tick count when injected
+    // A move the system made up after the windows changed under a still cursor (QueueFakeMove).
+    bool Fake = false;
 };
 
 // ---- The manager -----------------------------------------------------------------------------
@@ -170,6 +172,11 @@ public:
     const InputEvent* PeekInput() const;
     std::optional<InputEvent> TakeInput(); // updates the key and button state as translation does
     void QueueInput(const InputEvent& AEvent);
+    // The real system's "fake" mouse move: after a window is shown, hidden, moved, sized or
+    // destroyed, or a menu or message box closes, a move at the cursor follows, so the window
+    // now under a still cursor is hit-tested again and hover is found afresh. Several changes
+    // before the next input share one move.
+    void QueueFakeMove();
 
     // A filter the system applies to raw input before translation (the compositor's own
     // caption buttons on glass use it): returns true when it consumed the event.

@@ -308,6 +308,7 @@ bool WindowManager::Destroy(HWND AHandle) {
 
     if (window->Visible()) {
         window->Style &= ~WS_VISIBLE;
+        QueueFakeMove();
     }
     const bool wasActive = FActive == AHandle;
     if (wasActive)

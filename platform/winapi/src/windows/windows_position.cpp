@@ -156,6 +156,9 @@ bool WindowManager::SetPosition(HWND AHandle, HWND AInsertAfter, int AX, int AY,
     if (!window->Alive)
         return true;
 
+    if ((moved || sized || shown || hidden) && (window->Visible() || hidden))
+        QueueFakeMove();
+
     const bool clientMoved = newClient.left != oldClient.left || newClient.top != oldClient.top;
     const bool clientSized =
         (newClient.right - newClient.left) != (oldClient.right - oldClient.left) ||
