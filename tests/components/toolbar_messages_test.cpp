@@ -4,9 +4,11 @@
 #include "toolbar_paint_fixture.h"
 
 #include "vcl/ActnList.h"
+#include "vcl/HintWindow.h"
 #include "vcl/Menus.h"
 #include "winapi/desktop.h"
 #include "winapi/popups.h"
+#include "winutil/GdiGuards.h"
 
 #include <functional>
 #include <string>
@@ -436,6 +438,50 @@ TEST_F(ToolbarMessages, AClassicRegionThatMissesTheBarLeavesItAlone) {
     EXPECT_EQ(sim::LiveGdiObjects(), objects);
     DeleteObject(region);
     delete Form; // the handlers hold this test's locals
+}
+
+// A hint over the classic caption goes away: the system repaints the frame it uncovered with
+// a region, and the toolbar keeps the system out of the bar and paints the bar again.
+TEST_F(ToolbarMessages, AClassicFrameUncoveredByAHintIsRepaintedAroundAnIntactBar) {
+    UseLook(false, false);
+    Attach();
+    const RECT w = WindowRect();
+    // Over the caption from the bar's first button to well right of the bar.
+    auto* hint = new THintWindow(Application);
+    const POINT first = Centre(Button(0));
+    hint->ActivateHint(TRect(first.x - 2, w.top + 2, first.x + 150, w.top + 40), u"Over the bar");
+    sim::PumpMessages();
+    // Marker pixels under the hint: one in the bar, one in the caption beside it.
+    const POINT beside = AtWindow(first.x - w.left + 130, 14);
+    {
+        HDC dc = GetWindowDC(Window());
+        const winutil::BrushObject magenta(CreateSolidBrush(RGB(255, 0, 255)));
+        for (const POINT p : {first, beside}) {
+            const RECT r{p.x - w.left - 1, p.y - w.top - 1, p.x - w.left + 2, p.y - w.top + 2};
+            FillRect(dc, &r, magenta.Get());
+        }
+        ReleaseDC(Window(), dc);
+    }
+    std::vector<WPARAM> updates;
+    sim::SetMessageHook([&](HWND h, UINT m, WPARAM wp, LPARAM) {
+        if (h == Window() && m == WM_NCPAINT)
+            updates.push_back(wp);
+    });
+    int barPaints = 0;
+    Toolbar->SetOnDrawButton(TKivoButtonDrawEvent::FromLambda(
+        [&](TObject*, TKivoButton*, TCanvas*, TRect, TRect) { ++barPaints; }));
+    hint->ReleaseHandle();
+    delete hint;
+    sim::PumpMessages();
+    sim::SetMessageHook({});
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_GT(updates[0], 1u); // a region, not the whole frame
+    EXPECT_EQ(barPaints, 3);
+    EXPECT_EQ(SurfaceAt(first), kivo::test::Opaque(clRed));
+    const std::uint32_t caption = SurfaceAt(beside);
+    EXPECT_NE(kivo::test::Rgb(caption), 0xFF00FFu);
+    EXPECT_EQ(caption, SurfaceAt(AtWindow(first.x - w.left + 130, 8))); // the caption's colour
+    delete Form; // the handler holds this test's locals
 }
 
 TEST_F(ToolbarMessages, MaximiseAndRestoreRepaintTheBarInItsNewPlace) {

@@ -4,6 +4,7 @@
 #include "desktop_fixture.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 using namespace kivo::test;
@@ -516,6 +517,79 @@ TEST_F(Windows, PostedMessagesComeBeforeWmPaintWhichComesWhileTheWindowIsInvalid
     PostQuitMessage(0);
     EXPECT_FALSE(sim::PumpMessages());
     EXPECT_TRUE(sim::PumpMessages());
+}
+
+// Without composition nothing keeps a covered window's pixels: what a popup uncovers is
+// painted again, the frame by WM_NCPAINT with the uncovered region (screen coordinates), the
+// client by WM_PAINT. On glass the compositor keeps every window's pixels and nothing repaints.
+TEST_F(Windows, WhatAWindowUncoversIsPaintedAgainWithoutComposition) {
+    struct Case {
+        const char* Name;
+        bool Composition;
+        std::function<void(HWND)> Change;
+        RECT Frame;  // the region's box, empty for no WM_NCPAINT
+        RECT Client; // the update rectangle (client coordinates) the WM_PAINT sees
+    };
+    // The popup covers A's caption and client from (150, 100) to (250, 160); A's client starts
+    // at (104, 126).
+    const Case cases[] = {
+        {"hidden",
+         false,
+         [](HWND p) { ShowWindow(p, SW_HIDE); },
+         {150, 100, 250, 126},
+         {46, 0, 146, 34}},
+        {"destroyed",
+         false,
+         [](HWND p) { DestroyWindow(p); },
+         {150, 100, 250, 126},
+         {46, 0, 146, 34}},
+        {"moved to the right by 60",
+         false,
+         [](HWND p) { SetWindowPos(p, nullptr, 210, 100, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE); },
+         {150, 100, 210, 126},
+         {46, 0, 106, 34}},
+        {"hidden on glass", true, [](HWND p) { ShowWindow(p, SW_HIDE); }, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        sim::GetSettings().Composition = c.Composition;
+        HWND a = MakeWindow(100, 100, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        HWND popup = MakeWindow(150, 100, 100, 60, WS_POPUP | WS_VISIBLE, PlainClass,
+                                WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
+        sim::PumpMessages();
+        std::vector<RECT> frames, paints;
+        Overrides()[a] = [&](HWND h, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+            if (m == WM_NCPAINT) {
+                RECT box{};
+                EXPECT_GT(w, 1u);
+                GetRgnBox(reinterpret_cast<HRGN>(w), &box);
+                frames.push_back(box);
+            } else if (m == WM_PAINT) {
+                PAINTSTRUCT ps;
+                BeginPaint(h, &ps);
+                paints.push_back(ps.rcPaint);
+                EndPaint(h, &ps);
+                return 0;
+            }
+            return std::nullopt;
+        };
+        c.Change(popup);
+        sim::PumpMessages();
+        if (IsRectEmpty(&c.Frame)) {
+            EXPECT_TRUE(frames.empty());
+            EXPECT_TRUE(paints.empty());
+        } else {
+            ASSERT_EQ(frames.size(), 1u);
+            EXPECT_TRUE(SameRect(frames[0], c.Frame));
+            ASSERT_EQ(paints.size(), 1u);
+            EXPECT_TRUE(SameRect(paints[0], c.Client));
+        }
+        Overrides().clear();
+        DestroyWindow(a);
+        if (IsWindow(popup))
+            DestroyWindow(popup);
+        sim::PumpMessages();
+    }
 }
 
 TEST_F(Windows, AProcedureThatNeverValidatesIsStoppedByThePump) {

@@ -101,12 +101,8 @@ bool WindowManager::TakePaint(MSG& AMsg, HWND AFilter) {
         auto window = Find(handle);
         if (!window || !window->Visible() || (AFilter && AFilter != handle))
             continue;
-        if (window->FrameNeeded) {
-            window->FrameNeeded = false;
-            Deliver(handle, WM_NCPAINT, 1, 0);
-            if (!window->Alive)
-                continue;
-        }
+        if (!PaintDueFrame(handle))
+            continue;
         if (!window->Update.Empty()) {
             AMsg = MSG{handle, WM_PAINT, 0, 0, sim::Ticks(), FCursorPos};
             return true;

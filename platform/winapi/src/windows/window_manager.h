@@ -72,7 +72,10 @@ struct Window {
     PixmanRegion Update;
     bool EraseNeeded = false; // WM_ERASEBKGND is due at the next BeginPaint
     bool FrameNeeded = false; // WM_NCPAINT(1) is due before the next WM_PAINT
-    bool SizeSent = false;    // WM_SIZE/WM_MOVE have been sent once (else the first show does)
+    // Parts of the frame (screen coordinates) that another window uncovered: WM_NCPAINT with
+    // this region is due before the next WM_PAINT, unless the whole frame is (FrameNeeded).
+    PixmanRegion FrameUpdate;
+    bool SizeSent = false; // WM_SIZE/WM_MOVE have been sent once (else the first show does)
 
     bool Alive = true;       // false once DestroyWindow has sent WM_NCDESTROY
     bool Destroying = false; // DestroyWindow is running for it
@@ -205,6 +208,9 @@ public:
     void InvalidateAll(Window& AWindow, bool AErase);
     // Sends WM_NCPAINT(1) when the frame is due and WM_PAINT when the client is invalid.
     void UpdateNow(HWND AHandle);
+    // Sends the WM_NCPAINT that is due, if any: 1 for the whole frame, else a region of what
+    // was uncovered. False when the window died in it.
+    bool PaintDueFrame(HWND AHandle);
 
     std::shared_ptr<Surface> ScreenSurface(); // screen-sized; recreated when the size changes
 
@@ -266,6 +272,11 @@ private:
     bool TakePaint(MSG& AMsg, HWND AFilter);
     bool TakeTimer(MSG& AMsg, HWND AFilter);
     void SendSizeMove(Window& AWindow, bool AMoved, bool ASized);
+    // What the real system does for the windows below one that was hidden, moved, shrunk or
+    // destroyed: the part of AOld (screen) no longer covered becomes due for painting, the
+    // frame part through WM_NCPAINT with a region, the client part through WM_PAINT. With
+    // composition the compositor keeps every window's pixels, and nothing is repainted.
+    void Uncover(HWND AChanged, const RECT& AOld, const RECT& ANew);
     void RemoveFromZOrder(HWND AHandle);
 
     std::map<HWND, std::shared_ptr<Window>> FWindows;

@@ -306,7 +306,8 @@ bool WindowManager::Destroy(HWND AHandle) {
     for (HWND h : owned)
         Destroy(h);
 
-    if (window->Visible()) {
+    const bool wasVisible = window->Visible();
+    if (wasVisible) {
         window->Style &= ~WS_VISIBLE;
         QueueFakeMove();
     }
@@ -336,6 +337,8 @@ bool WindowManager::Destroy(HWND AHandle) {
                   FPosted.end());
     if (FLastPress.Window == AHandle)
         FLastPress = {};
+    if (wasVisible)
+        Uncover(AHandle, window->Rect, RECT{});
     RemoveFromZOrder(AHandle);
     FWindows.erase(AHandle);
 
