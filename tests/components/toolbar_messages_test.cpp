@@ -484,6 +484,30 @@ TEST_F(ToolbarMessages, AClassicFrameUncoveredByAHintIsRepaintedAroundAnIntactBa
     delete Form; // the handler holds this test's locals
 }
 
+// The themed frame paints a hot caption button straight into the frame while the mouse is on
+// it; a bar that ends right beside the minimise button keeps every pixel through that.
+TEST_F(ToolbarMessages, HotCaptionButtonsBesideTheBarLeaveTheBarIntact) {
+    UseLook(false, true);
+    Attach();
+    const RECT w = WindowRect();
+    const int minLeft = w.right - 4 - 3 * 26; // the minimise button's slot, on the screen
+    Toolbar->SetOffsetX(40 + minLeft - Toolbar->GetDisplayRect(Button(2), false).Right);
+    sim::PumpMessages();
+    ASSERT_LE(minLeft - Toolbar->GetDisplayRect(Button(2), false).Right, 1);
+    const kivo::test::Image before = Surface();
+    const POINT overMin = AtWindow(400 - 4 - 3 * 26 + 13, 14);
+    for (const POINT p : {overMin, AtWindow(400 - 4 - 2 * 26 + 13, 14), overMin}) {
+        MoveTo(p);
+        EXPECT_NE(SurfaceAt(p), before.At(p.x - w.left, p.y - w.top)) << "drawn hot";
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(SurfaceAt(Centre(Button(i))),
+                      before.At(Centre(Button(i)).x - w.left, Centre(Button(i)).y - w.top));
+    }
+    Snap("themed_hot_caption_button_beside_the_bar");
+    MoveTo(AtWindow(200, 120)); // the client area: the frame hears the mouse leave
+    EXPECT_EQ(Surface().Pixels, before.Pixels);
+}
+
 TEST_F(ToolbarMessages, MaximiseAndRestoreRepaintTheBarInItsNewPlace) {
     for (const bool glass : {true, false}) {
         SCOPED_TRACE(glass ? "glass" : "classic");

@@ -468,6 +468,37 @@ std::uint32_t WindowPixel(HWND AWindow, int AX, int AY) {
     return pixel;
 }
 
+// The mouse over a caption button: the themed frame paints that button hot straight into the
+// frame (no WM_NCPAINT, nothing else of the caption touched) and asks for WM_NCMOUSELEAVE,
+// which paints it normal again. The classic caption buttons have no hot look.
+TEST_F(FrameDesktop, CaptionButtonsTurnHotUnderTheMouseInTheThemedLook) {
+    for (const Look look : {Look::Themed, Look::Classic}) {
+        SCOPED_TRACE(look == Look::Themed ? "themed" : "classic");
+        SetLook(look);
+        sim::MouseMove(0, 0);
+        HWND h = MakeWindow(100, 100, 400, 300);
+        const Image before = WindowImage(h);
+        ClearLog();
+        sim::MouseMove(100 + 357, 115); // the maximise button, window x in [344, 370)
+        sim::PumpMessages();
+        const Image hot = WindowImage(h);
+        EXPECT_TRUE(Seen({WM_NCPAINT}).empty());
+        int changed = 0;
+        for (int y = 0; y < hot.Height; ++y)
+            for (int x = 0; x < hot.Width; ++x)
+                if (hot.At(x, y) != before.At(x, y)) {
+                    ++changed;
+                    EXPECT_TRUE(x >= 344 && x < 370 && y >= 4 && y < 26) << x << "," << y;
+                }
+        EXPECT_EQ(changed > 0, look == Look::Themed);
+        sim::MouseMove(300, 250); // the client area
+        sim::PumpMessages();
+        EXPECT_EQ(Seen({WM_NCMOUSELEAVE}).size(), 1u);
+        EXPECT_EQ(WindowImage(h).Pixels, before.Pixels);
+        DestroyWindow(h);
+    }
+}
+
 TEST_F(FrameDesktop, CaptionButtonShowsPushedOnlyWhileTheMouseIsOverIt) {
     // Press the close button, move off, back on, off again and release: no command. The face
     // looks pushed exactly while the mouse is over it.

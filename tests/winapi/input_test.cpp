@@ -316,6 +316,64 @@ TEST_F(Input, WindowChangesUnderAStillCursorBringAMoveAtTheCursor) {
     EXPECT_FALSE(sim::InputPending());
 }
 
+// TrackMouseEvent's leave tracking: one leave message when the cursor leaves the tracked area
+// of the window, at once when it is outside already, none after a cancel.
+TEST_F(Input, LeaveTrackingPostsOneLeaveWhenTheCursorLeavesTheArea) {
+    struct Case {
+        const char* Name;
+        POINT Start;
+        DWORD Flags;
+        POINT Then;
+        UINT Expected; // 0: no leave
+    };
+    const Case cases[] = {
+        {"caption to client", {200, 110}, TME_LEAVE | TME_NONCLIENT, {200, 200}, WM_NCMOUSELEAVE},
+        {"caption along the caption", {200, 110}, TME_LEAVE | TME_NONCLIENT, {300, 112}, 0},
+        {"client to caption", {200, 200}, TME_LEAVE, {200, 110}, WM_MOUSELEAVE},
+        {"client to the other window", {450, 200}, TME_LEAVE, {650, 200}, WM_MOUSELEAVE},
+        {"client to the desktop", {200, 200}, TME_LEAVE, {50, 600}, WM_MOUSELEAVE},
+        {"asked while outside already", {50, 600}, TME_LEAVE, {50, 610}, WM_MOUSELEAVE},
+        {"cancelled", {200, 200}, TME_LEAVE | TME_CANCEL, {50, 600}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        sim::MouseMove(c.Start.x, c.Start.y);
+        sim::PumpMessages();
+        if (c.Flags & TME_CANCEL) {
+            TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, A, 0};
+            ASSERT_TRUE(TrackMouseEvent(&track));
+            TRACKMOUSEEVENT query{sizeof(TRACKMOUSEEVENT), TME_QUERY, A, 0};
+            ASSERT_TRUE(TrackMouseEvent(&query));
+            EXPECT_EQ(query.dwFlags, TME_LEAVE);
+        }
+        ClearLog();
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), c.Flags, A, 0};
+        ASSERT_TRUE(TrackMouseEvent(&track));
+        sim::MouseMove(c.Then.x, c.Then.y);
+        sim::MouseMove(c.Start.x, c.Start.y); // back: tracking has ended, no second leave
+        sim::MouseMove(c.Then.x, c.Then.y);
+        sim::PumpMessages();
+        const std::vector<Msg> leaves = LoggedDesktop::Seen({WM_MOUSELEAVE, WM_NCMOUSELEAVE});
+        if (c.Expected == 0) {
+            EXPECT_TRUE(leaves.empty());
+        } else {
+            ASSERT_EQ(leaves.size(), 1u);
+            EXPECT_EQ(leaves[0], (Msg{A, c.Expected, 0, 0}));
+        }
+        // A leave or a cancel ends the tracking; a cursor that never left keeps it.
+        const bool kept = c.Expected == 0 && !(c.Flags & TME_CANCEL);
+        TRACKMOUSEEVENT query{sizeof(TRACKMOUSEEVENT), TME_QUERY, A, 0};
+        ASSERT_TRUE(TrackMouseEvent(&query));
+        EXPECT_EQ(query.dwFlags, kept ? c.Flags : 0u);
+        if (kept) {
+            TRACKMOUSEEVENT cancel{sizeof(TRACKMOUSEEVENT), c.Flags | TME_CANCEL, A, 0};
+            TrackMouseEvent(&cancel);
+        }
+    }
+    TRACKMOUSEEVENT hover{sizeof(TRACKMOUSEEVENT), TME_HOVER, A, HOVER_DEFAULT};
+    EXPECT_FALSE(TrackMouseEvent(&hover)); // not simulated, and said so
+}
+
 TEST_F(Input, TheCursorIsWhateverWmSetCursorSets) {
     const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
     const HCURSOR sizing = LoadCursorW(nullptr, IDC_SIZEWE);

@@ -473,6 +473,21 @@ BOOL GetCursorPos(LPPOINT lpPoint);
 BOOL SetCursorPos(int X, int Y);
 HWND WindowFromPoint(POINT Point);
 
+struct TRACKMOUSEEVENT {
+    DWORD cbSize;
+    DWORD dwFlags;
+    HWND hwndTrack;
+    DWORD dwHoverTime;
+};
+using LPTRACKMOUSEEVENT = TRACKMOUSEEVENT*;
+inline constexpr DWORD TME_HOVER = 0x00000001;
+inline constexpr DWORD TME_LEAVE = 0x00000002;
+inline constexpr DWORD TME_NONCLIENT = 0x00000010;
+inline constexpr DWORD TME_QUERY = 0x40000000;
+inline constexpr DWORD TME_CANCEL = 0x80000000;
+inline constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);
+
 // Standard cursors: MAKEINTRESOURCE values.
 inline const LPCWSTR IDC_ARROW = reinterpret_cast<LPCWSTR>(32512);
 inline const LPCWSTR IDC_IBEAM = reinterpret_cast<LPCWSTR>(32513);

@@ -179,6 +179,12 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETCURSOR:
         return SetCursorDefault(hWnd, lParam);
+    case WM_NCMOUSEMOVE:
+        TrackHotCaptionButton(hWnd, static_cast<LRESULT>(wParam));
+        return 0;
+    case WM_NCMOUSELEAVE:
+        TrackHotCaptionButton(hWnd, 0);
+        return 0;
     case WM_NCLBUTTONDOWN:
         return NcLButtonDown(hWnd, wParam, lParam);
     case WM_NCLBUTTONDBLCLK:

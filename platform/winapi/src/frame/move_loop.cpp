@@ -76,6 +76,7 @@ void TrackCaptionButton(HWND AHandle, LRESULT AHit) {
     RECT button = CaptionButtonRect(layout, AHit);
     OffsetRect(&button, window->Rect.left, window->Rect.top);
 
+    ForgetHotCaptionButton(AHandle);
     SetPushedCaptionButton(AHandle, AHit);
     RepaintButton(AHandle, button);
     wm.SetCaptureTo(AHandle);

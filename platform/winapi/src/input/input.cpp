@@ -112,6 +112,7 @@ bool WindowManager::TranslateMouse(const InputEvent& AEvent, MSG& AMsg) {
         target = FCapture;
     } else {
         target = MouseTarget(AEvent.Point, hit);
+        CheckLeave(target, hit != HTCLIENT);
         if (!target) {
             if (down)
                 FLastPress = {};
@@ -209,6 +210,41 @@ bool WindowManager::TranslateKey(const InputEvent& AEvent, MSG& AMsg) {
     AMsg.time = AEvent.Time;
     AMsg.pt = FCursorPos;
     return true;
+}
+
+void WindowManager::TrackLeave(HWND AHandle, bool ANonClient) {
+    Window* window = Get(AHandle);
+    if (!window)
+        return;
+    if (FLeave.Window && (FLeave.Window != AHandle || FLeave.NonClient != ANonClient))
+        CheckLeave(nullptr, false); // the cursor cannot be in two places: the old one ends
+    FLeave = {AHandle, ANonClient};
+    // Asked while the cursor is already elsewhere, the leave comes at once.
+    const bool inWindow = window->Visible() && PtInRect(&window->Rect, FCursorPos);
+    const bool inClient = PtInRect(&window->Client, FCursorPos) != FALSE;
+    if (!inWindow || inClient == ANonClient)
+        CheckLeave(nullptr, false);
+}
+
+void WindowManager::CancelLeave(HWND AHandle, bool ANonClient) {
+    if (FLeave.Window == AHandle && FLeave.NonClient == ANonClient)
+        FLeave = {};
+}
+
+bool WindowManager::TracksLeave(HWND AHandle, bool ANonClient) const {
+    return FLeave.Window && FLeave.Window == AHandle && FLeave.NonClient == ANonClient;
+}
+
+void WindowManager::CheckLeave(HWND ATarget, bool ANonClient) {
+    if (!FLeave.Window)
+        return;
+    if (ATarget == FLeave.Window && ANonClient == FLeave.NonClient)
+        return;
+    const LeaveTracking left = FLeave;
+    FLeave = {};
+    if (Get(left.Window))
+        Post(MSG{left.Window, left.NonClient ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0, sim::Ticks(),
+                 FCursorPos});
 }
 
 HWND WindowManager::Activate(HWND AHandle, bool AClick) {
@@ -363,6 +399,30 @@ HWND WindowFromPoint(POINT Point) {
             return handle;
     }
     return nullptr;
+}
+
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack) {
+    if (!lpEventTrack || lpEventTrack->cbSize != sizeof(TRACKMOUSEEVENT))
+        return FALSE;
+    const DWORD flags = lpEventTrack->dwFlags;
+    const bool nonClient = (flags & TME_NONCLIENT) != 0;
+    if (flags & TME_QUERY) {
+        // Fills in what is tracked for the window the cursor is tracked for, if any.
+        const HWND tracked = lpEventTrack->hwndTrack;
+        lpEventTrack->dwFlags = 0;
+        for (const bool area : {false, true})
+            if (WM().TracksLeave(tracked, area))
+                lpEventTrack->dwFlags = TME_LEAVE | (area ? TME_NONCLIENT : 0);
+        return TRUE;
+    }
+    // Hover tracking (WM_MOUSEHOVER) is not simulated: refused rather than silently dropped.
+    if (!WM().Get(lpEventTrack->hwndTrack) || (flags & TME_HOVER) || !(flags & TME_LEAVE))
+        return FALSE;
+    if (flags & TME_CANCEL)
+        WM().CancelLeave(lpEventTrack->hwndTrack, nonClient);
+    else
+        WM().TrackLeave(lpEventTrack->hwndTrack, nonClient);
+    return TRUE;
 }
 
 HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName) {

@@ -195,6 +195,13 @@ public:
     HWND Activate(HWND AHandle, bool AClick);
     HWND SetFocusTo(HWND AHandle);
     HWND SetCaptureTo(HWND AHandle); // nullptr releases
+    // TrackMouseEvent's leave tracking (TME_LEAVE, with TME_NONCLIENT for the frame): one
+    // window and area at a time, as the cursor is in one place. WM_MOUSELEAVE or
+    // WM_NCMOUSELEAVE is posted, and the tracking ends, when a mouse event finds the cursor
+    // outside that window's area; at once when it is outside already.
+    void TrackLeave(HWND AHandle, bool ANonClient);
+    void CancelLeave(HWND AHandle, bool ANonClient);
+    bool TracksLeave(HWND AHandle, bool ANonClient) const;
 
     // -- Geometry and painting
     // The one path for every move, resize, z-order and show/hide change (SetWindowPos,
@@ -268,7 +275,8 @@ private:
     bool TranslateInput(MSG& AMsg);               // takes one raw event; true when it made AMsg
     bool TranslateMouse(const InputEvent& AEvent, MSG& AMsg);
     bool TranslateKey(const InputEvent& AEvent, MSG& AMsg);
-    HWND MouseTarget(POINT APoint, LRESULT& AHit); // hit-tests down the z-order
+    HWND MouseTarget(POINT APoint, LRESULT& AHit);  // hit-tests down the z-order
+    void CheckLeave(HWND ATarget, bool ANonClient); // the cursor is now there
     bool TakePaint(MSG& AMsg, HWND AFilter);
     bool TakeTimer(MSG& AMsg, HWND AFilter);
     void SendSizeMove(Window& AWindow, bool AMoved, bool ASized);
@@ -288,6 +296,11 @@ private:
     std::optional<int> FQuit;
     std::vector<Timer> FTimers;
     LastPress FLastPress;
+    struct LeaveTracking {
+        HWND Window = nullptr; // nullptr: none
+        bool NonClient = false;
+    };
+    LeaveTracking FLeave;
     std::array<BYTE, 256> FKeys{};
     HWND FActive = nullptr, FFocus = nullptr, FCapture = nullptr;
     HCURSOR FCursor = nullptr;

@@ -337,6 +337,8 @@ bool WindowManager::Destroy(HWND AHandle) {
                   FPosted.end());
     if (FLastPress.Window == AHandle)
         FLastPress = {};
+    if (FLeave.Window == AHandle)
+        FLeave = {};
     if (wasVisible)
         Uncover(AHandle, window->Rect, RECT{});
     RemoveFromZOrder(AHandle);
@@ -576,6 +578,7 @@ void WindowManager::Reset() {
     FQuit.reset();
     FTimers.clear();
     FLastPress = {};
+    FLeave = {};
     FKeys.fill(0);
     FActive = FFocus = FCapture = nullptr;
     FCursor = nullptr;
