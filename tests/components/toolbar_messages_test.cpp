@@ -238,6 +238,54 @@ TEST_F(ToolbarMessages, ADropDownMenuOpensBelowTheButtonWhileItIsDown) {
     EXPECT_TRUE(Clicks.empty());
 }
 
+// A press outside an open menu closes it and then reaches the window under it. On the button
+// whose menu is open, that press only closes the menu: it must not open the menu again, or the
+// button could never close its own menu. On another button it presses that button.
+TEST_F(ToolbarMessages, ThePressThatClosesAButtonsMenuOnThatButtonOpensNothing) {
+    struct Case {
+        const char* Name;
+        int Target;  // the button pressed while the menu is open
+        DWORD Delay; // after the opening press: at once is a double click in time and place
+        std::size_t Menus;
+    };
+    const Case cases[] = {
+        {"the same button, a second later", 1, 1000, 1},
+        {"the same button, at once", 1, 0, 1},
+        {"another button with a menu", 2, 1000, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Attach();
+        auto* menu = new TPopupMenu(Form);
+        auto* item = new TMenuItem(menu);
+        item->SetCaption(u"First");
+        menu->Items()->Add(item);
+        Button(1)->SetDropDownMenu(menu);
+        Button(2)->SetDropDownMenu(menu);
+        MoveTo(Centre(Button(1)));
+        Events.clear();
+        Then([&] {
+            const POINT p = Centre(Button(c.Target));
+            sim::AdvanceClock(c.Delay);
+            sim::MouseMove(p.x, p.y);
+            sim::MouseDown();
+            sim::MouseUp();
+        });
+        Then([] { sim::DismissMenu(); }); // only a menu opened again waits for this
+        Press();
+        std::size_t menus = 0;
+        for (const std::string& e : Events)
+            menus += e.rfind("menu: ", 0) == 0;
+        EXPECT_EQ(menus, c.Menus);
+        EXPECT_FALSE(sim::MenuOpen());
+        EXPECT_FALSE(IsZoomed(Window()));
+        EXPECT_EQ(Button(1)->State(), kbsNormal);
+        ClearSteps();
+        delete Form;
+        Wait();
+    }
+}
+
 // What a person sees under a cursor that has not moved, once the desktop changed beneath it.
 TEST_F(ToolbarMessages, HoverIsFoundAgainWhenTheDesktopChangesUnderAStillCursor) {
     struct Case {

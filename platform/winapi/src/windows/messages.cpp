@@ -62,6 +62,10 @@ void WindowManager::QueueInput(const InputEvent& AEvent) {
     FInput.push_back(AEvent);
 }
 
+void WindowManager::RequeueInput(const InputEvent& AEvent) {
+    FInput.push_front(AEvent);
+}
+
 void WindowManager::QueueFakeMove() {
     if (!FInput.empty() && FInput.back().Fake)
         return;

@@ -175,6 +175,9 @@ public:
     const InputEvent* PeekInput() const;
     std::optional<InputEvent> TakeInput(); // updates the key and button state as translation does
     void QueueInput(const InputEvent& AEvent);
+    // Puts an event a modal loop took back at the head of the queue (the press that closed a
+    // menu, which the window under it still receives).
+    void RequeueInput(const InputEvent& AEvent);
     // The real system's "fake" mouse move: after a window is shown, hidden, moved, sized or
     // destroyed, or a menu or message box closes, a move at the cursor follows, so the window
     // now under a still cursor is hit-tested again and hover is found afresh. Several changes
