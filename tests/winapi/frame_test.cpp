@@ -499,6 +499,57 @@ TEST_F(FrameDesktop, CaptionButtonsTurnHotUnderTheMouseInTheThemedLook) {
     }
 }
 
+// While the mouse drags the window or holds a caption button down, the program goes on: its
+// timers fire and its posted messages arrive before the loop ends.
+TEST_F(FrameDesktop, TheFrameLoopsDispatchTimersAndPostedMessages) {
+    struct Case {
+        const char* Name;
+        POINT Press;
+        UINT LoopEnd; // the message the loop ends with
+    };
+    const Case cases[] = {
+        {"the move loop", {200, 112}, WM_EXITSIZEMOVE},
+        {"caption button tracking", {100 + 331, 112}, WM_CAPTURECHANGED},
+    };
+    SetLook(Look::Themed); // on glass the compositor owns the caption buttons
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        HWND h = MakeWindow(100, 100, 400, 300);
+        SetTimer(h, 7, 50, nullptr);
+        int step = 0;
+        sim::SetInputProvider([&] {
+            switch (step++) {
+            case 0:
+                sim::AdvanceClock(60);
+                return true;
+            case 1:
+                PostMessageW(h, WM_USER + 3, 0, 0);
+                return true;
+            case 2:
+                sim::MouseMove(c.Press.x, c.Press.y + 200); // off any button: no command
+                sim::MouseUp();
+                return true;
+            default:
+                return false;
+            }
+        });
+        sim::MouseMove(c.Press.x, c.Press.y);
+        sim::MouseDown();
+        ClearLog();
+        sim::PumpMessages();
+        sim::SetInputProvider({});
+        const std::vector<Msg> seen = Seen({WM_TIMER, WM_USER + 3, c.LoopEnd});
+        ASSERT_EQ(seen.size(), 3u);
+        EXPECT_EQ(seen[0].Message, WM_TIMER);
+        EXPECT_EQ(seen[1].Message, WM_USER + 3);
+        EXPECT_EQ(seen[2].Message, c.LoopEnd);
+        EXPECT_TRUE(Seen({WM_SYSCOMMAND}).size() <= 1u); // only the move's own SC_MOVE
+        KillTimer(h, 7);
+        DestroyWindow(h);
+        sim::PumpMessages();
+    }
+}
+
 TEST_F(FrameDesktop, CaptionButtonShowsPushedOnlyWhileTheMouseIsOverIt) {
     // Press the close button, move off, back on, off again and release: no command. The face
     // looks pushed exactly while the mouse is over it.

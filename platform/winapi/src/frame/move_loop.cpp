@@ -1,6 +1,7 @@
 // The frame's modal loops: moving a window by its caption and tracking a caption button.
 // Both read raw input through the window manager's pump, as the real system's loops take the
-// mouse for themselves: the window hears no mouse messages until the release.
+// mouse for themselves: the window hears no mouse messages until the release. Meanwhile they
+// dispatch posted messages, painting and timers, so the program goes on (animations, clocks).
 //
 // Caption button tracking:
 //   state      event                      next
@@ -17,6 +18,29 @@ namespace {
 bool Inside(const RECT& ARect, POINT APoint) {
     return APoint.x >= ARect.left && APoint.x < ARect.right && APoint.y >= ARect.top &&
            APoint.y < ARect.bottom;
+}
+
+// The next raw event for a frame loop. Until one comes, the loop keeps the program alive as
+// the real loops do: posted messages, painting and due timers are dispatched. Nothing when
+// input has ended or a quit came (which is posted again for the outer loop).
+std::optional<InputEvent> NextInput(WindowManager& AWm) {
+    for (;;) {
+        if (AWm.PeekInput())
+            return AWm.TakeInput();
+        MSG msg{};
+        if (AWm.TakeMessage(msg, nullptr, 0, 0, true)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                return std::nullopt;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+            continue;
+        }
+        const sim::InputProvider provider = AWm.Provider(); // it may replace itself
+        if (!provider || !provider())
+            return std::nullopt;
+    }
 }
 
 void ReleaseButtonState(WindowManager& AWm) {
@@ -42,9 +66,9 @@ void RunMoveLoop(HWND AHandle, POINT AStart) {
         return;
     const RECT origin = window->Rect;
     wm.SetCaptureTo(AHandle);
-    while (wm.Find(AHandle) && wm.WaitInput()) {
-        const std::optional<InputEvent> event = wm.TakeInput();
-        if (!event)
+    while (wm.Find(AHandle)) {
+        const std::optional<InputEvent> event = NextInput(wm);
+        if (!event || !wm.Find(AHandle))
             break;
         if (event->Type == InputEvent::Kind::MouseMove) {
             wm.SetPosition(AHandle, nullptr, origin.left + event->Point.x - AStart.x,
@@ -82,9 +106,9 @@ void TrackCaptionButton(HWND AHandle, LRESULT AHit) {
     wm.SetCaptureTo(AHandle);
     bool over = true, released = false;
     POINT last = wm.CursorPos();
-    while (wm.Find(AHandle) && wm.WaitInput()) {
-        const std::optional<InputEvent> event = wm.TakeInput();
-        if (!event)
+    while (wm.Find(AHandle)) {
+        const std::optional<InputEvent> event = NextInput(wm);
+        if (!event || !wm.Find(AHandle))
             break;
         if (event->Type == InputEvent::Kind::MouseMove) {
             const bool now = Inside(button, event->Point);
