@@ -3,6 +3,7 @@
 // cursors, and the message sequences of caption drags, clicks, buttons and system commands.
 #include "frame_fixture.h"
 #include "input_sequences.h"
+#include "winapi/popups.h"
 
 #include <string>
 
@@ -548,6 +549,44 @@ TEST_F(FrameDesktop, TheFrameLoopsDispatchTimersAndPostedMessages) {
         DestroyWindow(h);
         sim::PumpMessages();
     }
+}
+
+TEST_F(FrameDesktop, ARightClickOnTheCaptionOpensTheSystemMenuAndAltF4Closes) {
+    SetLook(Look::Themed);
+    HWND h = MakeWindow(100, 100, 400, 300);
+    std::vector<std::string> events;
+    sim::SetEventSink([&](const std::string& ALine) { events.push_back(ALine); });
+    sim::SetInputProvider([] { return sim::DismissMenu(); });
+    sim::MouseMove(250, 112);
+    sim::MouseDown(VK_RBUTTON);
+    sim::MouseUp(VK_RBUTTON);
+    ClearLog();
+    sim::PumpMessages();
+    sim::SetInputProvider({});
+    sim::SetEventSink({});
+    EXPECT_EQ(events, std::vector<std::string>{"menu: 250 112"}); // at the point
+    EXPECT_EQ(Seen({WM_CONTEXTMENU}).size(), 1u);
+    // A right click in the client area is the program's business: no menu.
+    sim::MouseMove(250, 250);
+    sim::MouseDown(VK_RBUTTON);
+    sim::MouseUp(VK_RBUTTON);
+    sim::PumpMessages();
+    EXPECT_EQ(events.size(), 1u);
+
+    ClearLog();
+    sim::KeyDown(VK_MENU);
+    sim::KeyDown(VK_F4);
+    sim::KeyUp(VK_F4);
+    sim::KeyUp(VK_MENU);
+    sim::PumpMessages();
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(Seen({WM_SYSCOMMAND}), (std::vector<Msg>{{h, WM_SYSCOMMAND, SC_CLOSE, 0}}));
+    // F4 alone does nothing.
+    HWND other = MakeWindow(100, 100, 400, 300);
+    sim::KeyDown(VK_F4);
+    sim::KeyUp(VK_F4);
+    sim::PumpMessages();
+    EXPECT_TRUE(IsWindow(other));
 }
 
 TEST_F(FrameDesktop, CaptionButtonShowsPushedOnlyWhileTheMouseIsOverIt) {

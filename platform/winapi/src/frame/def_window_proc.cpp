@@ -125,6 +125,19 @@ LRESULT NcLButtonDblClk(HWND AHandle, WPARAM AHit, LPARAM ALParam) {
     return 0;
 }
 
+// The system menu where a right click on the caption asked for it.
+void ShowSystemMenuAt(HWND AHandle, POINT AScreen) {
+    WindowManager& wm = WindowManager::Instance();
+    HMENU menu = GetSystemMenu(AHandle, FALSE);
+    if (!menu)
+        return;
+    const BOOL command =
+        TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD,
+                       AScreen.x, AScreen.y, 0, AHandle, nullptr);
+    if (command && wm.Find(AHandle))
+        wm.Deliver(AHandle, WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
+}
+
 LRESULT SetCursorDefault(HWND AHandle, LPARAM ALParam) {
     const Window* window = WindowManager::Instance().Get(AHandle);
     const auto hit = static_cast<SHORT>(LOWORD(ALParam));
@@ -191,6 +204,23 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
         return NcLButtonDblClk(hWnd, wParam, lParam);
     case WM_SYSCOMMAND:
         return SysCommand(hWnd, wParam, lParam);
+    case WM_NCRBUTTONUP:
+        // The release of a right click in the frame asks the window for its context menu.
+        wm.Deliver(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), lParam);
+        return 0;
+    case WM_CONTEXTMENU: {
+        // Unanswered over the caption or the icon, it is the system menu's, at the point.
+        const POINT at = PointOf(lParam);
+        const LRESULT hit = wm.Deliver(hWnd, WM_NCHITTEST, 0, lParam);
+        if ((hit == HTCAPTION || hit == HTSYSMENU) && wm.Find(hWnd))
+            ShowSystemMenuAt(hWnd, at);
+        return 0;
+    }
+    case WM_SYSKEYDOWN:
+        // Alt+F4 closes the window, through the system command as the menu's Close does.
+        if (wParam == static_cast<WPARAM>(VK_F4) && (lParam & (1 << 29)))
+            wm.Deliver(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
     default:
         return WindowManagerDefault(hWnd, Msg, wParam, lParam);
     }

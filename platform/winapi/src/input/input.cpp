@@ -272,15 +272,28 @@ HWND WindowManager::Activate(HWND AHandle, bool AClick) {
     FActive = Get(AHandle) ? AHandle : nullptr;
     if (Window* previous = Get(old)) {
         const WORD iconic = previous->Show == ShowState::Minimized;
-        Deliver(old, WM_NCACTIVATE, FALSE, 0);
+        // FALSE from WM_NCACTIVATE(FALSE) refuses the deactivation: the old window stays
+        // active and the new one hears nothing.
+        if (!Deliver(old, WM_NCACTIVATE, FALSE, 0) && Get(old) && FActive == AHandle) {
+            FActive = old;
+            return old;
+        }
         Deliver(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, iconic),
                 reinterpret_cast<LPARAM>(AHandle));
+        // All of this desktop is one program: it loses the activation when no window of it
+        // is active any more.
+        if (!FActive)
+            SendActivateApp(false);
     }
     Window* next = Get(AHandle);
     if (next && FActive != AHandle)
         return Get(old) ? old : nullptr; // a deactivation handler activated another window
     if (next) {
         const WORD iconic = next->Show == ShowState::Minimized;
+        if (!Get(old))
+            SendActivateApp(true);
+        if (!Find(AHandle) || FActive != AHandle)
+            return Get(old) ? old : nullptr;
         Deliver(AHandle, WM_NCACTIVATE, TRUE, 0);
         if (Find(AHandle))
             Deliver(AHandle, WM_ACTIVATE, MAKEWPARAM(AClick ? WA_CLICKACTIVE : WA_ACTIVE, iconic),
@@ -294,6 +307,13 @@ HWND WindowManager::Activate(HWND AHandle, bool AClick) {
         Deliver(lost, WM_KILLFOCUS, 0, 0);
     }
     return Get(old) ? old : nullptr;
+}
+
+void WindowManager::SendActivateApp(bool AActive) {
+    const std::vector<HWND> order = FZOrder;
+    for (HWND handle : order)
+        if (Get(handle))
+            Deliver(handle, WM_ACTIVATEAPP, AActive ? TRUE : FALSE, 0);
 }
 
 HWND WindowManager::SetFocusTo(HWND AHandle) {

@@ -197,6 +197,9 @@ public:
     // no window active. Returns the previously active window.
     HWND Activate(HWND AHandle, bool AClick);
     HWND SetFocusTo(HWND AHandle);
+    // WM_ACTIVATEAPP to every top-level window: the program as a whole gains or loses the
+    // activation (from no active window to one, or back).
+    void SendActivateApp(bool AActive);
     HWND SetCaptureTo(HWND AHandle); // nullptr releases
     // TrackMouseEvent's leave tracking (TME_LEAVE, with TME_NONCLIENT for the frame): one
     // window and area at a time, as the cursor is in one place. WM_MOUSELEAVE or

@@ -258,7 +258,14 @@ BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags
             if ((flags & RDW_FRAME) && !(flags & RDW_NOFRAME))
                 w->FrameNeeded = true;
         } else if (flags & RDW_VALIDATE) {
-            ValidateRect(h, whole ? nullptr : lprcUpdate);
+            if (whole) {
+                ValidateRect(h, nullptr);
+            } else {
+                // Only the given area (client coordinates) stops being due.
+                pixman_region32_subtract(w->Update.get(), w->Update.get(), area.get());
+                if (w->Update.Empty())
+                    w->EraseNeeded = false;
+            }
             if (flags & RDW_NOFRAME) {
                 w->FrameNeeded = false;
                 w->FrameUpdate = PixmanRegion();
