@@ -556,6 +556,38 @@ TEST_F(ToolbarMessages, HotCaptionButtonsBesideTheBarLeaveTheBarIntact) {
     EXPECT_EQ(Surface().Pixels, before.Pixels);
 }
 
+// Dragging a border resizes the form through the system's size loop; the bar goes with the
+// frame and is there, whole, after every step.
+TEST_F(ToolbarMessages, TheBarFollowsABorderDrag) {
+    for (const bool glass : {true, false}) {
+        SCOPED_TRACE(glass ? "glass" : "classic");
+        UseLook(glass, glass);
+        Attach();
+        const RECT before = WindowRect();
+        std::vector<bool> intact;
+        Then([&] {
+            sim::MouseMove(before.left + 40, 250); // the left edge, 39 pixels right
+        });
+        Then([&] {
+            intact.push_back(SurfaceAt(Centre(Button(0))) == kivo::test::Opaque(clRed));
+            sim::MouseMove(before.left + 80, 260);
+        });
+        Then([&] {
+            intact.push_back(SurfaceAt(Centre(Button(0))) == kivo::test::Opaque(clRed));
+            sim::MouseUp();
+        });
+        sim::MouseMove(before.left + 1, 250);
+        Press();
+        const RECT after = WindowRect();
+        EXPECT_EQ(after.left, before.left + 79);
+        EXPECT_EQ(after.right, before.right);
+        EXPECT_EQ(intact, (std::vector<bool>{true, true}));
+        EXPECT_EQ(SurfaceAt(Centre(Button(0))), kivo::test::Opaque(clRed));
+        EXPECT_EQ(SurfaceAt(Centre(Button(2))), kivo::test::Opaque(clBlue));
+        delete Form;
+    }
+}
+
 TEST_F(ToolbarMessages, MaximiseAndRestoreRepaintTheBarInItsNewPlace) {
     for (const bool glass : {true, false}) {
         SCOPED_TRACE(glass ? "glass" : "classic");

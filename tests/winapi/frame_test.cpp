@@ -589,6 +589,60 @@ TEST_F(FrameDesktop, ARightClickOnTheCaptionOpensTheSystemMenuAndAltF4Closes) {
     EXPECT_TRUE(IsWindow(other));
 }
 
+// A press on a sizing border starts SC_SIZE: the held edges follow the mouse within the track
+// sizes WM_GETMINMAXINFO gives, which also places and sizes a maximised window.
+TEST_F(FrameDesktop, BordersSizeTheWindowWithinWhatWmGetMinMaxInfoAllows) {
+    SetLook(Look::Classic);
+    struct Case {
+        const char* Name;
+        POINT Press; // on the window at (100, 100) 400 × 300
+        POINT To;
+        RECT Expected;
+    };
+    const Case cases[] = {
+        {"right border", {498, 250}, {598, 260}, {100, 100, 600, 400}},
+        {"bottom-right corner", {498, 398}, {548, 448}, {100, 100, 550, 450}},
+        {"left border, as far as the smallest width", {101, 250}, {480, 250}, {300, 100, 500, 400}},
+        {"top border", {250, 101}, {250, 51}, {100, 50, 500, 400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        HWND h = MakeWindow(100, 100, 400, 300);
+        Overrides()[h] = [](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+            if (m != WM_GETMINMAXINFO)
+                return std::nullopt;
+            auto* info = reinterpret_cast<MINMAXINFO*>(l);
+            info->ptMinTrackSize = {200, 100};
+            info->ptMaxSize = {640, 480};
+            info->ptMaxPosition = {10, 20};
+            return 0;
+        };
+        sim::MouseMove(c.Press.x, c.Press.y);
+        sim::MouseDown();
+        sim::MouseMove(c.To.x, c.To.y);
+        sim::MouseUp();
+        ClearLog();
+        sim::PumpMessages();
+        RECT r{};
+        GetWindowRect(h, &r);
+        EXPECT_TRUE(SameRect(r, c.Expected))
+            << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+        const std::vector<Msg> sys = Seen({WM_SYSCOMMAND});
+        ASSERT_FALSE(sys.empty());
+        EXPECT_EQ(sys[0].WParam & 0xFFF0, SC_SIZE);
+        EXPECT_FALSE(Seen({WM_GETMINMAXINFO}).empty());
+        EXPECT_EQ(Seen({WM_EXITSIZEMOVE}).size(), 1u);
+        // Maximised where the window says.
+        SendMessageW(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        GetWindowRect(h, &r);
+        EXPECT_TRUE(SameRect(r, RECT{10, 20, 650, 500}));
+        Overrides().clear();
+        DestroyWindow(h);
+        sim::MouseMove(0, 0);
+        sim::PumpMessages();
+    }
+}
+
 TEST_F(FrameDesktop, CaptionButtonShowsPushedOnlyWhileTheMouseIsOverIt) {
     // Press the close button, move off, back on, off again and release: no command. The face
     // looks pushed exactly while the mouse is over it.

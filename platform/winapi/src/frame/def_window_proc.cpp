@@ -60,6 +60,11 @@ LRESULT SysCommand(HWND AHandle, WPARAM AWParam, LPARAM ALParam) {
         // A drag starts from the press in lParam; a move chosen from the menu from the cursor.
         RunMoveLoop(AHandle, (AWParam & 0x000F) ? PointOf(ALParam) : wm.CursorPos());
         break;
+    case SC_SIZE:
+        // The low four bits name the edges (WMSZ_*) a border drag holds.
+        RunSizeLoop(AHandle, static_cast<int>(AWParam & 0x000F),
+                    (AWParam & 0x000F) ? PointOf(ALParam) : wm.CursorPos());
+        break;
     case SC_MAXIMIZE:
         wm.ShowWindowCmd(AHandle, SW_MAXIMIZE);
         break;
@@ -100,6 +105,10 @@ LRESULT NcLButtonDown(HWND AHandle, WPARAM AHit, LPARAM ALParam) {
         TrackCaptionButton(AHandle, static_cast<LRESULT>(AHit));
         break;
     default:
+        // A sizing border: HTLEFT (10) to HTBOTTOMRIGHT (17) are WMSZ_LEFT (1) to
+        // WMSZ_BOTTOMRIGHT (8) in the system command.
+        if (static_cast<LRESULT>(AHit) >= HTLEFT && static_cast<LRESULT>(AHit) <= HTBOTTOMRIGHT)
+            wm.Deliver(AHandle, WM_SYSCOMMAND, SC_SIZE + (AHit - HTLEFT + 1), ALParam);
         break;
     }
     return 0;

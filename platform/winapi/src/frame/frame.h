@@ -74,6 +74,9 @@ RECT CaptionTextRect(const FrameLayout& ALayout);
 // Modal loops of the frame. Both read raw input through the window manager's input pump.
 // The move loop: the window follows the mouse from AStart (screen) until the release.
 void RunMoveLoop(HWND AHandle, POINT AStart);
+// The size loop: the edges AEdge names (WMSZ_*) follow the mouse from AStart (screen) until
+// the release, within the window's smallest and largest track size; Escape puts it back.
+void RunSizeLoop(HWND AHandle, int AEdge, POINT AStart);
 // Tracks a press on a caption button until the release; sends the button's command when the
 // release is over the button.
 void TrackCaptionButton(HWND AHandle, LRESULT AHit);

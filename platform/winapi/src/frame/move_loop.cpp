@@ -11,6 +11,8 @@
 //   any        Escape, or input ends      done, no command
 #include "frame/frame.h"
 
+#include <algorithm>
+
 namespace winapi::detail {
 
 namespace {
@@ -80,6 +82,62 @@ void RunMoveLoop(HWND AHandle, POINT AStart) {
         } else if (event->Type == InputEvent::Kind::KeyDown && event->Key == VK_ESCAPE) {
             wm.SetPosition(AHandle, nullptr, origin.left, origin.top, 0, 0,
                            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            break;
+        }
+    }
+    if (wm.Capture() == AHandle)
+        wm.SetCaptureTo(nullptr);
+    if (wm.Find(AHandle))
+        wm.Deliver(AHandle, WM_EXITSIZEMOVE, 0, 0);
+}
+
+void RunSizeLoop(HWND AHandle, int AEdge, POINT AStart) {
+    WindowManager& wm = WindowManager::Instance();
+    const Window* window = wm.Get(AHandle);
+    if (!window || window->Show != ShowState::Normal || AEdge < 1 || AEdge > 8)
+        return;
+    wm.Deliver(AHandle, WM_ENTERSIZEMOVE, 0, 0);
+    window = wm.Get(AHandle);
+    if (!window)
+        return;
+    const RECT origin = window->Rect;
+    // WMSZ_LEFT 1, RIGHT 2, TOP 3, TOPLEFT 4, TOPRIGHT 5, BOTTOM 6, BOTTOMLEFT 7, BOTTOMRIGHT 8.
+    const bool left = AEdge == 1 || AEdge == 4 || AEdge == 7;
+    const bool right = AEdge == 2 || AEdge == 5 || AEdge == 8;
+    const bool top = AEdge >= 3 && AEdge <= 5;
+    const bool bottom = AEdge >= 6;
+    auto resize = [&](POINT APoint) {
+        const MINMAXINFO info = QueryMinMaxInfo(AHandle);
+        RECT r = origin;
+        const int dx = APoint.x - AStart.x, dy = APoint.y - AStart.y;
+        if (left)
+            r.left = std::clamp<LONG>(origin.left + dx, origin.right - info.ptMaxTrackSize.x,
+                                      origin.right - info.ptMinTrackSize.x);
+        if (right)
+            r.right = std::clamp<LONG>(origin.right + dx, origin.left + info.ptMinTrackSize.x,
+                                       origin.left + info.ptMaxTrackSize.x);
+        if (top)
+            r.top = std::clamp<LONG>(origin.top + dy, origin.bottom - info.ptMaxTrackSize.y,
+                                     origin.bottom - info.ptMinTrackSize.y);
+        if (bottom)
+            r.bottom = std::clamp<LONG>(origin.bottom + dy, origin.top + info.ptMinTrackSize.y,
+                                        origin.top + info.ptMaxTrackSize.y);
+        if (wm.Find(AHandle))
+            wm.SetPosition(AHandle, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    wm.SetCaptureTo(AHandle);
+    while (wm.Find(AHandle)) {
+        const std::optional<InputEvent> event = NextInput(wm);
+        if (!event || !wm.Find(AHandle))
+            break;
+        if (event->Type == InputEvent::Kind::MouseMove) {
+            resize(event->Point);
+        } else if (event->Type == InputEvent::Kind::ButtonUp && event->Key == VK_LBUTTON) {
+            ReleaseButtonState(wm);
+            break;
+        } else if (event->Type == InputEvent::Kind::KeyDown && event->Key == VK_ESCAPE) {
+            resize(AStart);
             break;
         }
     }

@@ -129,6 +129,11 @@ FrameLayout FrameLayoutOf(const Window& AWindow);
 // frame insets on every side but the caption (the frame lies outside the screen).
 RECT MaximizedRect(DWORD AStyle, DWORD AExStyle);
 
+// The system's proposal (maximised size and position, the smallest and largest size a person
+// can drag the window to), sent to the window as WM_GETMINMAXINFO for it to amend, as the real
+// system asks before it maximises a window and while a border is dragged.
+MINMAXINFO QueryMinMaxInfo(HWND AHandle);
+
 // True when desktop composition draws this window's frame as glass: composition on, a
 // captioned frame, and the rendering policy not DWMNCRP_DISABLED.
 bool GlassFrame(const Window& AWindow);

@@ -102,6 +102,24 @@ RECT MaximizedRect(DWORD AStyle, DWORD AExStyle) {
             s.ScreenHeight + in.Bottom};
 }
 
+MINMAXINFO QueryMinMaxInfo(HWND AHandle) {
+    WindowManager& wm = WindowManager::Instance();
+    MINMAXINFO info{};
+    const Window* window = wm.Get(AHandle);
+    if (!window)
+        return info;
+    const sim::Settings& s = sim::GetSettings();
+    const RECT maximized = MaximizedRect(window->Style, window->ExStyle);
+    info.ptMaxSize = {maximized.right - maximized.left, maximized.bottom - maximized.top};
+    info.ptMaxPosition = {maximized.left, maximized.top};
+    // The smallest frame that still shows the caption's buttons and a little of its text.
+    const FrameInsets in = FrameInsetsFor(window->Style, window->ExStyle);
+    info.ptMinTrackSize = {in.Left + in.Right + 4 * s.Metrics.CxSize + 32, in.Top + in.Bottom};
+    info.ptMaxTrackSize = {s.ScreenWidth + in.Left + in.Right, s.ScreenHeight + in.Top + in.Bottom};
+    wm.Deliver(AHandle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    return info;
+}
+
 bool GlassFrame(const Window& AWindow) {
     return sim::GetSettings().Composition && (AWindow.Style & WS_CAPTION) == WS_CAPTION &&
            AWindow.NcRenderingPolicy != DWMNCRP_DISABLED;

@@ -212,10 +212,12 @@ BOOL WindowManager::ShowWindowCmd(HWND AHandle, int ACmd) {
         if (!announceShow())
             return wasVisible;
         const bool changed = window->Show != ShowState::Maximized;
+        const MINMAXINFO info = QueryMinMaxInfo(AHandle);
+        if (!window->Alive)
+            return wasVisible;
         enterState(ShowState::Maximized);
-        const RECT r = MaximizedRect(window->Style, window->ExStyle);
-        SetPosition(AHandle, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                    SWP_SHOWWINDOW | SWP_FRAMECHANGED, changed);
+        SetPosition(AHandle, HWND_TOP, info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxSize.x,
+                    info.ptMaxSize.y, SWP_SHOWWINDOW | SWP_FRAMECHANGED, changed);
         return wasVisible;
     }
 
