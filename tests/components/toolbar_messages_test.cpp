@@ -4,9 +4,11 @@
 #include "toolbar_paint_fixture.h"
 
 #include "vcl/ActnList.h"
+#include "vcl/HintWindow.h"
 #include "vcl/Menus.h"
 #include "winapi/desktop.h"
 #include "winapi/popups.h"
+#include "winutil/GdiGuards.h"
 
 #include <functional>
 #include <string>
@@ -499,12 +501,115 @@ TEST_F(ToolbarMessages, ADropDownMenuOpensBelowTheButtonWhileItIsDown) {
     EXPECT_EQ(chosen, 1);
     ASSERT_FALSE(Events.empty());
     EXPECT_EQ(Events.front(), "menu: " + std::to_string(r.Left) + " " + std::to_string(r.Bottom));
-    // Re-evaluated at (0, 0) after the menu: nothing hovered, the button normal again.
-    EXPECT_EQ(Toolbar->Hovered(), nullptr);
+    // The closing hit test at (0, 0) drew the button normal; the system's move at the still
+    // cursor then hovered it again, as a person sees it with the mouse still on it.
+    EXPECT_EQ(Toolbar->Hovered(), Button(1));
     EXPECT_EQ(Button(1)->State(), kbsNormal);
     // The release finds no button down: no click.
     Release();
     EXPECT_TRUE(Clicks.empty());
+}
+
+// A press outside an open menu closes it and then reaches the window under it. On the button
+// whose menu is open, that press only closes the menu: it must not open the menu again, or the
+// button could never close its own menu. On another button it presses that button.
+TEST_F(ToolbarMessages, ThePressThatClosesAButtonsMenuOnThatButtonOpensNothing) {
+    struct Case {
+        const char* Name;
+        int Target;  // the button pressed while the menu is open
+        DWORD Delay; // after the opening press: at once is a double click in time and place
+        std::size_t Menus;
+    };
+    const Case cases[] = {
+        {"the same button, a second later", 1, 1000, 1},
+        {"the same button, at once", 1, 0, 1},
+        {"another button with a menu", 2, 1000, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Attach();
+        auto* menu = new TPopupMenu(Form);
+        auto* item = new TMenuItem(menu);
+        item->SetCaption(u"First");
+        menu->Items()->Add(item);
+        Button(1)->SetDropDownMenu(menu);
+        Button(2)->SetDropDownMenu(menu);
+        MoveTo(Centre(Button(1)));
+        Events.clear();
+        Then([&] {
+            const POINT p = Centre(Button(c.Target));
+            sim::AdvanceClock(c.Delay);
+            sim::MouseMove(p.x, p.y);
+            sim::MouseDown();
+            sim::MouseUp();
+        });
+        Then([] { sim::DismissMenu(); }); // only a menu opened again waits for this
+        Press();
+        std::size_t menus = 0;
+        for (const std::string& e : Events)
+            menus += e.rfind("menu: ", 0) == 0;
+        EXPECT_EQ(menus, c.Menus);
+        EXPECT_FALSE(sim::MenuOpen());
+        EXPECT_FALSE(IsZoomed(Window()));
+        EXPECT_EQ(Button(1)->State(), kbsNormal);
+        ClearSteps();
+        delete Form;
+        Wait();
+    }
+}
+
+// What a person sees under a cursor that has not moved, once the desktop changed beneath it.
+TEST_F(ToolbarMessages, HoverIsFoundAgainWhenTheDesktopChangesUnderAStillCursor) {
+    struct Case {
+        const char* Name;
+        std::function<void()> Act; // with the cursor on button 1
+        bool StaysHovered;         // else nothing is under the cursor after it
+    };
+    const Case cases[] = {
+        {"its drop-down menu closes without a choice",
+         [this] {
+             auto* menu = new TPopupMenu(Form);
+             auto* item = new TMenuItem(menu);
+             item->SetCaption(u"First");
+             menu->Items()->Add(item);
+             Button(1)->SetDropDownMenu(menu);
+             Then([] { sim::DismissMenu(); });
+             Press(); // no release: its hit test would find the hover by itself
+         },
+         true},
+        {"a message box from its click closes",
+         [this] {
+             sim::SetMessageBoxMode(sim::MessageBoxMode::Modal);
+             Button(1)->SetOnClick(TNotifyEvent::FromLambda([this](TObject*) {
+                 Then([] {
+                     sim::KeyDown(VK_RETURN);
+                     sim::KeyUp(VK_RETURN);
+                 });
+                 MessageBoxW(Window(), u"Done", u"Toolbar test", MB_OK);
+             }));
+             Press();
+             Release();
+         },
+         true},
+        {"the form is maximised and the bar moves away",
+         [this] {
+             Form->Perform(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+             sim::PumpMessages();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Attach();
+        MoveTo(Centre(Button(1)));
+        ASSERT_EQ(Toolbar->Hovered(), Button(1));
+        c.Act();
+        EXPECT_EQ(Toolbar->Hovered(), c.StaysHovered ? Button(1) : nullptr);
+        EXPECT_EQ(Button(1)->State(), kbsNormal);
+        sim::SetMessageBoxMode(sim::MessageBoxMode::ConfirmAtOnce);
+        delete Form;
+        Wait();
+    }
 }
 
 TEST_F(ToolbarMessages, HintsFollowTheManualClock) {
@@ -649,6 +754,106 @@ TEST_F(ToolbarMessages, AClassicRegionThatMissesTheBarLeavesItAlone) {
     EXPECT_EQ(sim::LiveGdiObjects(), objects);
     DeleteObject(region);
     delete Form; // the handlers hold this test's locals
+}
+
+// A hint over the classic caption goes away: the system repaints the frame it uncovered with
+// a region, and the toolbar keeps the system out of the bar and paints the bar again.
+TEST_F(ToolbarMessages, AClassicFrameUncoveredByAHintIsRepaintedAroundAnIntactBar) {
+    UseLook(false, false);
+    Attach();
+    const RECT w = WindowRect();
+    // Over the caption from the bar's first button to well right of the bar.
+    auto* hint = new THintWindow(Application);
+    const POINT first = Centre(Button(0));
+    hint->ActivateHint(TRect(first.x - 2, w.top + 2, first.x + 150, w.top + 40), u"Over the bar");
+    sim::PumpMessages();
+    // Marker pixels under the hint: one in the bar, one in the caption beside it.
+    const POINT beside = AtWindow(first.x - w.left + 130, 14);
+    {
+        HDC dc = GetWindowDC(Window());
+        const winutil::BrushObject magenta(CreateSolidBrush(RGB(255, 0, 255)));
+        for (const POINT p : {first, beside}) {
+            const RECT r{p.x - w.left - 1, p.y - w.top - 1, p.x - w.left + 2, p.y - w.top + 2};
+            FillRect(dc, &r, magenta.Get());
+        }
+        ReleaseDC(Window(), dc);
+    }
+    std::vector<WPARAM> updates;
+    sim::SetMessageHook([&](HWND h, UINT m, WPARAM wp, LPARAM) {
+        if (h == Window() && m == WM_NCPAINT)
+            updates.push_back(wp);
+    });
+    int barPaints = 0;
+    Toolbar->SetOnDrawButton(TKivoButtonDrawEvent::FromLambda(
+        [&](TObject*, TKivoButton*, TCanvas*, TRect, TRect) { ++barPaints; }));
+    hint->ReleaseHandle();
+    delete hint;
+    sim::PumpMessages();
+    sim::SetMessageHook({});
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_GT(updates[0], 1u); // a region, not the whole frame
+    EXPECT_EQ(barPaints, 3);
+    EXPECT_EQ(SurfaceAt(first), kivo::test::Opaque(clRed));
+    const std::uint32_t caption = SurfaceAt(beside);
+    EXPECT_NE(kivo::test::Rgb(caption), 0xFF00FFu);
+    EXPECT_EQ(caption, SurfaceAt(AtWindow(first.x - w.left + 130, 8))); // the caption's colour
+    delete Form; // the handler holds this test's locals
+}
+
+// The themed frame paints a hot caption button straight into the frame while the mouse is on
+// it; a bar that ends right beside the minimise button keeps every pixel through that.
+TEST_F(ToolbarMessages, HotCaptionButtonsBesideTheBarLeaveTheBarIntact) {
+    UseLook(false, true);
+    Attach();
+    const RECT w = WindowRect();
+    const int minLeft = w.right - 4 - 3 * 26; // the minimise button's slot, on the screen
+    Toolbar->SetOffsetX(40 + minLeft - Toolbar->GetDisplayRect(Button(2), false).Right);
+    sim::PumpMessages();
+    ASSERT_LE(minLeft - Toolbar->GetDisplayRect(Button(2), false).Right, 1);
+    const kivo::test::Image before = Surface();
+    const POINT overMin = AtWindow(400 - 4 - 3 * 26 + 13, 14);
+    for (const POINT p : {overMin, AtWindow(400 - 4 - 2 * 26 + 13, 14), overMin}) {
+        MoveTo(p);
+        EXPECT_NE(SurfaceAt(p), before.At(p.x - w.left, p.y - w.top)) << "drawn hot";
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(SurfaceAt(Centre(Button(i))),
+                      before.At(Centre(Button(i)).x - w.left, Centre(Button(i)).y - w.top));
+    }
+    Snap("themed_hot_caption_button_beside_the_bar");
+    MoveTo(AtWindow(200, 120)); // the client area: the frame hears the mouse leave
+    EXPECT_EQ(Surface().Pixels, before.Pixels);
+}
+
+// Dragging a border resizes the form through the system's size loop; the bar goes with the
+// frame and is there, whole, after every step.
+TEST_F(ToolbarMessages, TheBarFollowsABorderDrag) {
+    for (const bool glass : {true, false}) {
+        SCOPED_TRACE(glass ? "glass" : "classic");
+        UseLook(glass, glass);
+        Attach();
+        const RECT before = WindowRect();
+        std::vector<bool> intact;
+        Then([&] {
+            sim::MouseMove(before.left + 40, 250); // the left edge, 39 pixels right
+        });
+        Then([&] {
+            intact.push_back(SurfaceAt(Centre(Button(0))) == kivo::test::Opaque(clRed));
+            sim::MouseMove(before.left + 80, 260);
+        });
+        Then([&] {
+            intact.push_back(SurfaceAt(Centre(Button(0))) == kivo::test::Opaque(clRed));
+            sim::MouseUp();
+        });
+        sim::MouseMove(before.left + 1, 250);
+        Press();
+        const RECT after = WindowRect();
+        EXPECT_EQ(after.left, before.left + 79);
+        EXPECT_EQ(after.right, before.right);
+        EXPECT_EQ(intact, (std::vector<bool>{true, true}));
+        EXPECT_EQ(SurfaceAt(Centre(Button(0))), kivo::test::Opaque(clRed));
+        EXPECT_EQ(SurfaceAt(Centre(Button(2))), kivo::test::Opaque(clBlue));
+        delete Form;
+    }
 }
 
 TEST_P(ToolbarMessagesInLooks, MaximiseAndRestoreRepaintTheBarInItsNewPlace) {

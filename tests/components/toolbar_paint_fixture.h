@@ -93,7 +93,10 @@ public:
 
     // A shown form with a toolbar of ACount buttons 24 × 16 (red, green, blue, ...), the bar
     // moved right of the icon unless AOffsetX says otherwise. Attached at the end.
+    // The mouse starts away from the form: the system re-hit-tests a still cursor after a
+    // window changes under it, so a cursor left over a button by an earlier case would hover it.
     void Attach(int ACount = 3, int AOffsetX = 40, TKivoShowCaptionPos AShowCaption = kscpNone) {
+        MoveTo(POINT{0, 0});
         Form = new TForm(Application);
         Form->SetBounds(100, 100, 400, 200);
         Form->SetCaption(u"Toolbar test");

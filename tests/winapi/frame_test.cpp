@@ -3,6 +3,7 @@
 // cursors, and the message sequences of caption drags, clicks, buttons and system commands.
 #include "frame_fixture.h"
 #include "input_sequences.h"
+#include "winapi/popups.h"
 
 #include <string>
 
@@ -348,10 +349,13 @@ TEST_F(FrameSequences, MessagesMatchTheRealSystem) {
           {InputStep::Up}},
          [&](HWND a, HWND) {
              // WM_MOVE carries the client area's new top-left.
-             return Join(pressCaption(a), {{a, WM_MOVE, 0, Pt(134, 136)},
-                                           {a, WM_MOVE, 0, Pt(154, 166)},
-                                           {a, WM_CAPTURECHANGED, 0, 0},
-                                           {a, WM_EXITSIZEMOVE, 0, 0}});
+             // The moves re-hit-test the still cursor once the loop has given the mouse back.
+             const LPARAM grip = Pt(250, 150);
+             return Join(Join(pressCaption(a), {{a, WM_MOVE, 0, Pt(134, 136)},
+                                                {a, WM_MOVE, 0, Pt(154, 166)},
+                                                {a, WM_CAPTURECHANGED, 0, 0},
+                                                {a, WM_EXITSIZEMOVE, 0, 0}}),
+                         MoveOverFrame(a, grip, HTCAPTION));
          }},
         {"a double click on the caption",
          true,
@@ -370,6 +374,10 @@ TEST_F(FrameSequences, MessagesMatchTheRealSystem) {
                                   {a, WM_NCHITTEST, 0, caption},
                                   {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCLIENT, WM_LBUTTONUP)},
                                   {a, WM_LBUTTONUP, 0, Pt(200, 88)},
+                                  // The window changed under the still cursor: a move follows.
+                                  {a, WM_NCHITTEST, 0, caption},
+                                  {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)},
+                                  {a, WM_MOUSEMOVE, 0, Pt(200, 88)},
                               });
          }},
         {"a press on the icon opens the system menu; Escape closes it",
@@ -388,6 +396,10 @@ TEST_F(FrameSequences, MessagesMatchTheRealSystem) {
                              {a, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, icon},
                              {a, WM_ENTERMENULOOP, TRUE, 0},
                              {a, WM_EXITMENULOOP, TRUE, 0},
+                             // The closed menu uncovered the cursor: hover is found again.
+                             {a, WM_NCHITTEST, 0, icon},
+                             {a, WM_SETCURSOR, W(a), MAKELPARAM(HTSYSMENU, WM_MOUSEMOVE)},
+                             {a, WM_NCMOUSEMOVE, HTSYSMENU, icon},
                          });
          }},
         {"a press on the close button",
@@ -455,6 +467,180 @@ std::uint32_t WindowPixel(HWND AWindow, int AX, int AY) {
     const std::uint32_t pixel = ReadImage(dc).At(AX, AY);
     ReleaseDC(AWindow, dc);
     return pixel;
+}
+
+// The mouse over a caption button: the themed frame paints that button hot straight into the
+// frame (no WM_NCPAINT, nothing else of the caption touched) and asks for WM_NCMOUSELEAVE,
+// which paints it normal again. The classic caption buttons have no hot look.
+TEST_F(FrameDesktop, CaptionButtonsTurnHotUnderTheMouseInTheThemedLook) {
+    for (const Look look : {Look::Themed, Look::Classic}) {
+        SCOPED_TRACE(look == Look::Themed ? "themed" : "classic");
+        SetLook(look);
+        sim::MouseMove(0, 0);
+        HWND h = MakeWindow(100, 100, 400, 300);
+        const Image before = WindowImage(h);
+        ClearLog();
+        sim::MouseMove(100 + 357, 115); // the maximise button, window x in [344, 370)
+        sim::PumpMessages();
+        const Image hot = WindowImage(h);
+        EXPECT_TRUE(Seen({WM_NCPAINT}).empty());
+        int changed = 0;
+        for (int y = 0; y < hot.Height; ++y)
+            for (int x = 0; x < hot.Width; ++x)
+                if (hot.At(x, y) != before.At(x, y)) {
+                    ++changed;
+                    EXPECT_TRUE(x >= 344 && x < 370 && y >= 4 && y < 26) << x << "," << y;
+                }
+        EXPECT_EQ(changed > 0, look == Look::Themed);
+        sim::MouseMove(300, 250); // the client area
+        sim::PumpMessages();
+        EXPECT_EQ(Seen({WM_NCMOUSELEAVE}).size(), 1u);
+        EXPECT_EQ(WindowImage(h).Pixels, before.Pixels);
+        DestroyWindow(h);
+    }
+}
+
+// While the mouse drags the window or holds a caption button down, the program goes on: its
+// timers fire and its posted messages arrive before the loop ends.
+TEST_F(FrameDesktop, TheFrameLoopsDispatchTimersAndPostedMessages) {
+    struct Case {
+        const char* Name;
+        POINT Press;
+        UINT LoopEnd; // the message the loop ends with
+    };
+    const Case cases[] = {
+        {"the move loop", {200, 112}, WM_EXITSIZEMOVE},
+        {"caption button tracking", {100 + 331, 112}, WM_CAPTURECHANGED},
+    };
+    SetLook(Look::Themed); // on glass the compositor owns the caption buttons
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        HWND h = MakeWindow(100, 100, 400, 300);
+        SetTimer(h, 7, 50, nullptr);
+        int step = 0;
+        sim::SetInputProvider([&] {
+            switch (step++) {
+            case 0:
+                sim::AdvanceClock(60);
+                return true;
+            case 1:
+                PostMessageW(h, WM_USER + 3, 0, 0);
+                return true;
+            case 2:
+                sim::MouseMove(c.Press.x, c.Press.y + 200); // off any button: no command
+                sim::MouseUp();
+                return true;
+            default:
+                return false;
+            }
+        });
+        sim::MouseMove(c.Press.x, c.Press.y);
+        sim::MouseDown();
+        ClearLog();
+        sim::PumpMessages();
+        sim::SetInputProvider({});
+        const std::vector<Msg> seen = Seen({WM_TIMER, WM_USER + 3, c.LoopEnd});
+        ASSERT_EQ(seen.size(), 3u);
+        EXPECT_EQ(seen[0].Message, WM_TIMER);
+        EXPECT_EQ(seen[1].Message, WM_USER + 3);
+        EXPECT_EQ(seen[2].Message, c.LoopEnd);
+        EXPECT_TRUE(Seen({WM_SYSCOMMAND}).size() <= 1u); // only the move's own SC_MOVE
+        KillTimer(h, 7);
+        DestroyWindow(h);
+        sim::PumpMessages();
+    }
+}
+
+TEST_F(FrameDesktop, ARightClickOnTheCaptionOpensTheSystemMenuAndAltF4Closes) {
+    SetLook(Look::Themed);
+    HWND h = MakeWindow(100, 100, 400, 300);
+    std::vector<std::string> events;
+    sim::SetEventSink([&](const std::string& ALine) { events.push_back(ALine); });
+    sim::SetInputProvider([] { return sim::DismissMenu(); });
+    sim::MouseMove(250, 112);
+    sim::MouseDown(VK_RBUTTON);
+    sim::MouseUp(VK_RBUTTON);
+    ClearLog();
+    sim::PumpMessages();
+    sim::SetInputProvider({});
+    sim::SetEventSink({});
+    EXPECT_EQ(events, std::vector<std::string>{"menu: 250 112"}); // at the point
+    EXPECT_EQ(Seen({WM_CONTEXTMENU}).size(), 1u);
+    // A right click in the client area is the program's business: no menu.
+    sim::MouseMove(250, 250);
+    sim::MouseDown(VK_RBUTTON);
+    sim::MouseUp(VK_RBUTTON);
+    sim::PumpMessages();
+    EXPECT_EQ(events.size(), 1u);
+
+    ClearLog();
+    sim::KeyDown(VK_MENU);
+    sim::KeyDown(VK_F4);
+    sim::KeyUp(VK_F4);
+    sim::KeyUp(VK_MENU);
+    sim::PumpMessages();
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(Seen({WM_SYSCOMMAND}), (std::vector<Msg>{{h, WM_SYSCOMMAND, SC_CLOSE, 0}}));
+    // F4 alone does nothing.
+    HWND other = MakeWindow(100, 100, 400, 300);
+    sim::KeyDown(VK_F4);
+    sim::KeyUp(VK_F4);
+    sim::PumpMessages();
+    EXPECT_TRUE(IsWindow(other));
+}
+
+// A press on a sizing border starts SC_SIZE: the held edges follow the mouse within the track
+// sizes WM_GETMINMAXINFO gives, which also places and sizes a maximised window.
+TEST_F(FrameDesktop, BordersSizeTheWindowWithinWhatWmGetMinMaxInfoAllows) {
+    SetLook(Look::Classic);
+    struct Case {
+        const char* Name;
+        POINT Press; // on the window at (100, 100) 400 × 300
+        POINT To;
+        RECT Expected;
+    };
+    const Case cases[] = {
+        {"right border", {498, 250}, {598, 260}, {100, 100, 600, 400}},
+        {"bottom-right corner", {498, 398}, {548, 448}, {100, 100, 550, 450}},
+        {"left border, as far as the smallest width", {101, 250}, {480, 250}, {300, 100, 500, 400}},
+        {"top border", {250, 101}, {250, 51}, {100, 50, 500, 400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        HWND h = MakeWindow(100, 100, 400, 300);
+        Overrides()[h] = [](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+            if (m != WM_GETMINMAXINFO)
+                return std::nullopt;
+            auto* info = reinterpret_cast<MINMAXINFO*>(l);
+            info->ptMinTrackSize = {200, 100};
+            info->ptMaxSize = {640, 480};
+            info->ptMaxPosition = {10, 20};
+            return 0;
+        };
+        sim::MouseMove(c.Press.x, c.Press.y);
+        sim::MouseDown();
+        sim::MouseMove(c.To.x, c.To.y);
+        sim::MouseUp();
+        ClearLog();
+        sim::PumpMessages();
+        RECT r{};
+        GetWindowRect(h, &r);
+        EXPECT_TRUE(SameRect(r, c.Expected))
+            << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+        const std::vector<Msg> sys = Seen({WM_SYSCOMMAND});
+        ASSERT_FALSE(sys.empty());
+        EXPECT_EQ(sys[0].WParam & 0xFFF0, SC_SIZE);
+        EXPECT_FALSE(Seen({WM_GETMINMAXINFO}).empty());
+        EXPECT_EQ(Seen({WM_EXITSIZEMOVE}).size(), 1u);
+        // Maximised where the window says.
+        SendMessageW(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        GetWindowRect(h, &r);
+        EXPECT_TRUE(SameRect(r, RECT{10, 20, 650, 500}));
+        Overrides().clear();
+        DestroyWindow(h);
+        sim::MouseMove(0, 0);
+        sim::PumpMessages();
+    }
 }
 
 TEST_F(FrameDesktop, CaptionButtonShowsPushedOnlyWhileTheMouseIsOverIt) {

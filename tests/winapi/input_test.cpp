@@ -264,6 +264,116 @@ TEST_F(Input, TransparentWindowsLetTheInputThrough) {
     EXPECT_EQ(WindowFromPoint(POINT{5, 5}), nullptr);
 }
 
+// After a window changes under a still cursor the system queues a move at the cursor, so the
+// window now under it is hit-tested again; several changes before the next input share it.
+TEST_F(Input, WindowChangesUnderAStillCursorBringAMoveAtTheCursor) {
+    sim::MouseMove(300, 200); // A's client
+    sim::PumpMessages();
+    HWND cover = MakeWindow(250, 150, 100, 100, WS_POPUP, PlainClass, WS_EX_TOPMOST);
+    sim::PumpMessages();
+    struct Case {
+        const char* Name;
+        std::function<void()> Change;
+        HWND* Under; // the window that hears the move
+        POINT Client;
+    };
+    const Case cases[] = {
+        {"a window shown under the cursor",
+         [&] { ShowWindow(cover, SW_SHOWNA); },
+         &cover,
+         {50, 50}},
+        {"that window hidden again", [&] { ShowWindow(cover, SW_HIDE); }, &A, {196, 74}},
+        {"moved twice, one move",
+         [&] {
+             SetWindowPos(A, nullptr, 90, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+             SetWindowPos(A, nullptr, 80, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+         },
+         &A,
+         {216, 74}},
+        {"sized",
+         [&] { SetWindowPos(A, nullptr, 0, 0, 500, 300, SWP_NOMOVE | SWP_NOZORDER); },
+         &A,
+         {216, 74}},
+        {"a shown window destroyed",
+         [&] {
+             ShowWindow(cover, SW_SHOWNA);
+             DestroyWindow(cover);
+         },
+         &A,
+         {216, 74}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ClearLog();
+        c.Change();
+        EXPECT_TRUE(sim::InputPending());
+        sim::PumpMessages();
+        const std::vector<Msg> moves =
+            LoggedDesktop::Seen({WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE});
+        ASSERT_EQ(moves.size(), 3u);
+        EXPECT_EQ(moves.back(), (Msg{*c.Under, WM_MOUSEMOVE, 0, Pt(c.Client.x, c.Client.y)}));
+    }
+    EXPECT_FALSE(sim::InputPending());
+}
+
+// TrackMouseEvent's leave tracking: one leave message when the cursor leaves the tracked area
+// of the window, at once when it is outside already, none after a cancel.
+TEST_F(Input, LeaveTrackingPostsOneLeaveWhenTheCursorLeavesTheArea) {
+    struct Case {
+        const char* Name;
+        POINT Start;
+        DWORD Flags;
+        POINT Then;
+        UINT Expected; // 0: no leave
+    };
+    const Case cases[] = {
+        {"caption to client", {200, 110}, TME_LEAVE | TME_NONCLIENT, {200, 200}, WM_NCMOUSELEAVE},
+        {"caption along the caption", {200, 110}, TME_LEAVE | TME_NONCLIENT, {300, 112}, 0},
+        {"client to caption", {200, 200}, TME_LEAVE, {200, 110}, WM_MOUSELEAVE},
+        {"client to the other window", {450, 200}, TME_LEAVE, {650, 200}, WM_MOUSELEAVE},
+        {"client to the desktop", {200, 200}, TME_LEAVE, {50, 600}, WM_MOUSELEAVE},
+        {"asked while outside already", {50, 600}, TME_LEAVE, {50, 610}, WM_MOUSELEAVE},
+        {"cancelled", {200, 200}, TME_LEAVE | TME_CANCEL, {50, 600}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        sim::MouseMove(c.Start.x, c.Start.y);
+        sim::PumpMessages();
+        if (c.Flags & TME_CANCEL) {
+            TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, A, 0};
+            ASSERT_TRUE(TrackMouseEvent(&track));
+            TRACKMOUSEEVENT query{sizeof(TRACKMOUSEEVENT), TME_QUERY, A, 0};
+            ASSERT_TRUE(TrackMouseEvent(&query));
+            EXPECT_EQ(query.dwFlags, TME_LEAVE);
+        }
+        ClearLog();
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), c.Flags, A, 0};
+        ASSERT_TRUE(TrackMouseEvent(&track));
+        sim::MouseMove(c.Then.x, c.Then.y);
+        sim::MouseMove(c.Start.x, c.Start.y); // back: tracking has ended, no second leave
+        sim::MouseMove(c.Then.x, c.Then.y);
+        sim::PumpMessages();
+        const std::vector<Msg> leaves = LoggedDesktop::Seen({WM_MOUSELEAVE, WM_NCMOUSELEAVE});
+        if (c.Expected == 0) {
+            EXPECT_TRUE(leaves.empty());
+        } else {
+            ASSERT_EQ(leaves.size(), 1u);
+            EXPECT_EQ(leaves[0], (Msg{A, c.Expected, 0, 0}));
+        }
+        // A leave or a cancel ends the tracking; a cursor that never left keeps it.
+        const bool kept = c.Expected == 0 && !(c.Flags & TME_CANCEL);
+        TRACKMOUSEEVENT query{sizeof(TRACKMOUSEEVENT), TME_QUERY, A, 0};
+        ASSERT_TRUE(TrackMouseEvent(&query));
+        EXPECT_EQ(query.dwFlags, kept ? c.Flags : 0u);
+        if (kept) {
+            TRACKMOUSEEVENT cancel{sizeof(TRACKMOUSEEVENT), c.Flags | TME_CANCEL, A, 0};
+            TrackMouseEvent(&cancel);
+        }
+    }
+    TRACKMOUSEEVENT hover{sizeof(TRACKMOUSEEVENT), TME_HOVER, A, HOVER_DEFAULT};
+    EXPECT_FALSE(TrackMouseEvent(&hover)); // not simulated, and said so
+}
+
 TEST_F(Input, TheCursorIsWhateverWmSetCursorSets) {
     const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
     const HCURSOR sizing = LoadCursorW(nullptr, IDC_SIZEWE);

@@ -179,11 +179,14 @@ TEST_F(PopupDesktop, MouseAndKeyboardDriveTheMenu) {
         EXPECT_FALSE(StepsLeft());
         while (StepsLeft()) // keep the next case clean when this one failed
             Then([] {});
+        sim::PumpMessages(); // a dismissing press goes on to the windows, not to the next menu
     }
     DestroyMenu(menu);
 }
 
-TEST_F(PopupDesktop, APressOutsideDismissesAndIsNotPassedOn) {
+// As on the real system: the press that closes the menu is then delivered to the window under
+// it, after TrackPopupMenu has returned.
+TEST_F(PopupDesktop, APressOutsideDismissesAndIsThenDeliveredToTheWindowUnderIt) {
     HMENU menu = MakeFileMenu();
     int ownerPresses = 0;
     Then([&] {
@@ -194,8 +197,8 @@ TEST_F(PopupDesktop, APressOutsideDismissesAndIsNotPassedOn) {
     EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 500, 100, 0, Owner, nullptr), 0);
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        ownerPresses += msg.message == WM_LBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN;
-    EXPECT_EQ(ownerPresses, 0); // the release that follows reaches the owner as usual
+        ownerPresses += msg.hwnd == Owner && msg.message == WM_LBUTTONDOWN;
+    EXPECT_EQ(ownerPresses, 1);
     DestroyMenu(menu);
 }
 

@@ -4,6 +4,7 @@
 #include "desktop_fixture.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 using namespace kivo::test;
@@ -28,17 +29,18 @@ TEST_F(Windows, AVisibleWindowIsShownActivatedAndSizedOnCreation) {
     ASSERT_TRUE(h);
     EXPECT_EQ(Messages(),
               (std::vector<UINT>{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SHOWWINDOW,
-                                 WM_WINDOWPOSCHANGING, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS,
-                                 WM_NCPAINT, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}));
+                                 WM_WINDOWPOSCHANGING, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE,
+                                 WM_SETFOCUS, WM_NCPAINT, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}));
     EXPECT_TRUE(IsWindowVisible(h));
     EXPECT_EQ(GetForegroundWindow(), h);
     EXPECT_EQ(GetActiveWindow(), h);
     EXPECT_EQ(GetFocus(), h);
-    const Msg size = Log()[10];
+    EXPECT_EQ(Log()[5].WParam, WPARAM(TRUE)); // the program became active
+    const Msg size = Log()[11];
     EXPECT_EQ(size.WParam, SIZE_RESTORED);
     EXPECT_EQ(size.LParam, MAKELPARAM(643, 426));
-    EXPECT_EQ(Log()[11].LParam, Pt(104, 76)); // the client origin on the screen
-    EXPECT_EQ(Log()[8].WParam, WPARAM(1));    // WM_NCPAINT: the whole frame
+    EXPECT_EQ(Log()[12].LParam, Pt(104, 76)); // the client origin on the screen
+    EXPECT_EQ(Log()[9].WParam, WPARAM(1));    // WM_NCPAINT: the whole frame
 }
 
 TEST_F(Windows, CreationFailsWhenTheProcedureRefuses) {
@@ -473,7 +475,8 @@ TEST_F(Windows, EnableWindowReportsThePreviousStateAndSendsWmEnableOnChange) {
 }
 
 TEST_F(Windows, PostedMessagesComeBeforeWmPaintWhichComesWhileTheWindowIsInvalid) {
-    HWND h = MakeWindow(0, 0, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    // Away from the cursor at (0, 0), so no mouse move follows the showing.
+    HWND h = MakeWindow(200, 200, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     // Shown: the client is invalid, so WM_PAINT is waiting — but after posted messages.
     PostMessageW(h, WM_USER, 1, 2);
     PostMessageW(nullptr, WM_USER + 1, 0, 0);
@@ -515,6 +518,141 @@ TEST_F(Windows, PostedMessagesComeBeforeWmPaintWhichComesWhileTheWindowIsInvalid
     PostQuitMessage(0);
     EXPECT_FALSE(sim::PumpMessages());
     EXPECT_TRUE(sim::PumpMessages());
+}
+
+// Without composition nothing keeps a covered window's pixels: what a popup uncovers is
+// painted again, the frame by WM_NCPAINT with the uncovered region (screen coordinates), the
+// client by WM_PAINT. On glass the compositor keeps every window's pixels and nothing repaints.
+TEST_F(Windows, WhatAWindowUncoversIsPaintedAgainWithoutComposition) {
+    struct Case {
+        const char* Name;
+        bool Composition;
+        std::function<void(HWND)> Change;
+        RECT Frame;  // the region's box, empty for no WM_NCPAINT
+        RECT Client; // the update rectangle (client coordinates) the WM_PAINT sees
+    };
+    // The popup covers A's caption and client from (150, 100) to (250, 160); A's client starts
+    // at (104, 126).
+    const Case cases[] = {
+        {"hidden",
+         false,
+         [](HWND p) { ShowWindow(p, SW_HIDE); },
+         {150, 100, 250, 126},
+         {46, 0, 146, 34}},
+        {"destroyed",
+         false,
+         [](HWND p) { DestroyWindow(p); },
+         {150, 100, 250, 126},
+         {46, 0, 146, 34}},
+        {"moved to the right by 60",
+         false,
+         [](HWND p) { SetWindowPos(p, nullptr, 210, 100, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE); },
+         {150, 100, 210, 126},
+         {46, 0, 106, 34}},
+        {"hidden on glass", true, [](HWND p) { ShowWindow(p, SW_HIDE); }, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        sim::GetSettings().Composition = c.Composition;
+        HWND a = MakeWindow(100, 100, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        HWND popup = MakeWindow(150, 100, 100, 60, WS_POPUP | WS_VISIBLE, PlainClass,
+                                WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
+        sim::PumpMessages();
+        std::vector<RECT> frames, paints;
+        Overrides()[a] = [&](HWND h, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+            if (m == WM_NCPAINT) {
+                RECT box{};
+                EXPECT_GT(w, 1u);
+                GetRgnBox(reinterpret_cast<HRGN>(w), &box);
+                frames.push_back(box);
+            } else if (m == WM_PAINT) {
+                PAINTSTRUCT ps;
+                BeginPaint(h, &ps);
+                paints.push_back(ps.rcPaint);
+                EndPaint(h, &ps);
+                return 0;
+            }
+            return std::nullopt;
+        };
+        c.Change(popup);
+        sim::PumpMessages();
+        if (IsRectEmpty(&c.Frame)) {
+            EXPECT_TRUE(frames.empty());
+            EXPECT_TRUE(paints.empty());
+        } else {
+            ASSERT_EQ(frames.size(), 1u);
+            EXPECT_TRUE(SameRect(frames[0], c.Frame));
+            ASSERT_EQ(paints.size(), 1u);
+            EXPECT_TRUE(SameRect(paints[0], c.Client));
+        }
+        Overrides().clear();
+        DestroyWindow(a);
+        if (IsWindow(popup))
+            DestroyWindow(popup);
+        sim::PumpMessages();
+    }
+}
+
+TEST_F(Windows, RedrawWindowValidatesOnlyTheRegionItIsGiven) {
+    HWND h = MakeWindow(200, 200, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    RECT client{};
+    GetClientRect(h, &client);
+    HRGN top = CreateRectRgn(0, 0, client.right, 100);
+    const RECT strip{0, 0, client.right, 40};
+    RECT update{};
+    // A region, a rectangle, and neither (the whole client).
+    InvalidateRect(h, nullptr, TRUE);
+    EXPECT_TRUE(RedrawWindow(h, nullptr, top, RDW_VALIDATE));
+    ASSERT_TRUE(GetUpdateRect(h, &update, FALSE));
+    EXPECT_TRUE(SameRect(update, RECT{0, 100, client.right, client.bottom}));
+    InvalidateRect(h, nullptr, TRUE);
+    EXPECT_TRUE(RedrawWindow(h, &strip, nullptr, RDW_VALIDATE));
+    ASSERT_TRUE(GetUpdateRect(h, &update, FALSE));
+    EXPECT_TRUE(SameRect(update, RECT{0, 40, client.right, client.bottom}));
+    EXPECT_TRUE(RedrawWindow(h, nullptr, nullptr, RDW_VALIDATE));
+    EXPECT_FALSE(GetUpdateRect(h, &update, FALSE));
+    DeleteObject(top);
+}
+
+// FALSE from WM_NCACTIVATE(FALSE) keeps the window active; WM_ACTIVATEAPP tells every
+// top-level window when the program as a whole gains or loses the activation.
+TEST_F(Windows, DeactivationCanBeRefusedAndTheProgramHearsWhenItLosesActivation) {
+    HWND a = MakeWindow(100, 100, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND b = MakeWindow(500, 100, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ASSERT_EQ(GetActiveWindow(), b);
+    bool refuse = true;
+    Overrides()[b] = [&](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_NCACTIVATE && !w && refuse)
+            return FALSE;
+        return std::nullopt;
+    };
+    ClearLog();
+    SetActiveWindow(a);
+    EXPECT_EQ(GetActiveWindow(), b);
+    // b heard the request and said no; a heard nothing of an activation.
+    EXPECT_EQ(LoggedDesktop::Seen({WM_NCACTIVATE, WM_ACTIVATE}),
+              (std::vector<Msg>{{b, WM_NCACTIVATE, FALSE, 0}}));
+
+    refuse = false;
+    ClearLog();
+    SetActiveWindow(nullptr); // another program's window comes to the front
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(Messages(a), (std::vector<UINT>{WM_ACTIVATEAPP}));
+    EXPECT_EQ(LoggedDesktop::Seen({WM_ACTIVATEAPP}).size(), 2u);
+    for (const Msg& m : LoggedDesktop::Seen({WM_ACTIVATEAPP}))
+        EXPECT_EQ(m.WParam, WPARAM(FALSE));
+    ClearLog();
+    SetActiveWindow(a);
+    const std::vector<Msg> gained = LoggedDesktop::Seen({WM_ACTIVATEAPP, WM_NCACTIVATE});
+    ASSERT_EQ(gained.size(), 3u);
+    EXPECT_EQ(gained[2], (Msg{a, WM_NCACTIVATE, TRUE, 0}));
+    EXPECT_EQ(gained[0].Message, UINT(WM_ACTIVATEAPP));
+    EXPECT_EQ(gained[0].WParam, WPARAM(TRUE));
+    // Between two windows of the program nothing is said.
+    ClearLog();
+    SetActiveWindow(b);
+    EXPECT_TRUE(LoggedDesktop::Seen({WM_ACTIVATEAPP}).empty());
+    Overrides().clear();
 }
 
 TEST_F(Windows, AProcedureThatNeverValidatesIsStoppedByThePump) {

@@ -24,6 +24,12 @@
 // with no WM_NCHITTEST and no WM_SETCURSOR. A disabled window gets no mouse input. A
 // window answering WM_NCHITTEST with HTTRANSPARENT lets the input through to the window
 // below it.
+//
+// After a window is shown, hidden, moved, sized or destroyed (a menu or a message box closing
+// among them) the system queues a move at the cursor, as the real one does, so a still cursor
+// is hit-tested again: InputPending() is then true. Without composition, what such a change
+// uncovers of the windows below is painted again (WM_NCPAINT with the uncovered region in
+// screen coordinates, WM_PAINT for the client part); with composition nothing is repainted.
 
 #include "winapi/sim.h"
 

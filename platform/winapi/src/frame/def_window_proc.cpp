@@ -60,6 +60,11 @@ LRESULT SysCommand(HWND AHandle, WPARAM AWParam, LPARAM ALParam) {
         // A drag starts from the press in lParam; a move chosen from the menu from the cursor.
         RunMoveLoop(AHandle, (AWParam & 0x000F) ? PointOf(ALParam) : wm.CursorPos());
         break;
+    case SC_SIZE:
+        // The low four bits name the edges (WMSZ_*) a border drag holds.
+        RunSizeLoop(AHandle, static_cast<int>(AWParam & 0x000F),
+                    (AWParam & 0x000F) ? PointOf(ALParam) : wm.CursorPos());
+        break;
     case SC_MAXIMIZE:
         wm.ShowWindowCmd(AHandle, SW_MAXIMIZE);
         break;
@@ -100,6 +105,10 @@ LRESULT NcLButtonDown(HWND AHandle, WPARAM AHit, LPARAM ALParam) {
         TrackCaptionButton(AHandle, static_cast<LRESULT>(AHit));
         break;
     default:
+        // A sizing border: HTLEFT (10) to HTBOTTOMRIGHT (17) are WMSZ_LEFT (1) to
+        // WMSZ_BOTTOMRIGHT (8) in the system command.
+        if (static_cast<LRESULT>(AHit) >= HTLEFT && static_cast<LRESULT>(AHit) <= HTBOTTOMRIGHT)
+            wm.Deliver(AHandle, WM_SYSCOMMAND, SC_SIZE + (AHit - HTLEFT + 1), ALParam);
         break;
     }
     return 0;
@@ -123,6 +132,19 @@ LRESULT NcLButtonDblClk(HWND AHandle, WPARAM AHit, LPARAM ALParam) {
         return NcLButtonDown(AHandle, AHit, ALParam);
     }
     return 0;
+}
+
+// The system menu where a right click on the caption asked for it.
+void ShowSystemMenuAt(HWND AHandle, POINT AScreen) {
+    WindowManager& wm = WindowManager::Instance();
+    HMENU menu = GetSystemMenu(AHandle, FALSE);
+    if (!menu)
+        return;
+    const BOOL command =
+        TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD,
+                       AScreen.x, AScreen.y, 0, AHandle, nullptr);
+    if (command && wm.Find(AHandle))
+        wm.Deliver(AHandle, WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
 }
 
 LRESULT SetCursorDefault(HWND AHandle, LPARAM ALParam) {
@@ -179,12 +201,35 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETCURSOR:
         return SetCursorDefault(hWnd, lParam);
+    case WM_NCMOUSEMOVE:
+        TrackHotCaptionButton(hWnd, static_cast<LRESULT>(wParam));
+        return 0;
+    case WM_NCMOUSELEAVE:
+        TrackHotCaptionButton(hWnd, 0);
+        return 0;
     case WM_NCLBUTTONDOWN:
         return NcLButtonDown(hWnd, wParam, lParam);
     case WM_NCLBUTTONDBLCLK:
         return NcLButtonDblClk(hWnd, wParam, lParam);
     case WM_SYSCOMMAND:
         return SysCommand(hWnd, wParam, lParam);
+    case WM_NCRBUTTONUP:
+        // The release of a right click in the frame asks the window for its context menu.
+        wm.Deliver(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), lParam);
+        return 0;
+    case WM_CONTEXTMENU: {
+        // Unanswered over the caption or the icon, it is the system menu's, at the point.
+        const POINT at = PointOf(lParam);
+        const LRESULT hit = wm.Deliver(hWnd, WM_NCHITTEST, 0, lParam);
+        if ((hit == HTCAPTION || hit == HTSYSMENU) && wm.Find(hWnd))
+            ShowSystemMenuAt(hWnd, at);
+        return 0;
+    }
+    case WM_SYSKEYDOWN:
+        // Alt+F4 closes the window, through the system command as the menu's Close does.
+        if (wParam == static_cast<WPARAM>(VK_F4) && (lParam & (1 << 29)))
+            wm.Deliver(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
     default:
         return WindowManagerDefault(hWnd, Msg, wParam, lParam);
     }

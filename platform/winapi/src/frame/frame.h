@@ -26,6 +26,16 @@ void SetFrameActive(HWND AHandle, bool AActive);
 LRESULT PushedCaptionButton(HWND AHandle);
 void SetPushedCaptionButton(HWND AHandle, LRESULT AHit);
 void ForgetFrameState(HWND AHandle);
+// The caption button drawn hot (the mouse over it), 0 for none. The themed look draws it
+// hot; the classic look has no hot state, as on the real system, and on glass the compositor
+// draws its own buttons from the cursor.
+LRESULT HotCaptionButton(HWND AHandle);
+// WM_NCMOUSEMOVE (the hit code) and WM_NCMOUSELEAVE (0): the hot button follows the mouse and
+// is painted straight into the frame, only its own slot, without a WM_NCPAINT; the frame asks
+// for WM_NCMOUSELEAVE while a button is hot.
+void TrackHotCaptionButton(HWND AHandle, LRESULT AHit);
+// A press ends the hot look without painting (the pushed look is painted next).
+void ForgetHotCaptionButton(HWND AHandle);
 
 // The default WM_NCHITTEST for a screen point.
 LRESULT FrameHitTest(const Window& AWindow, POINT AScreenPoint);
@@ -64,6 +74,9 @@ RECT CaptionTextRect(const FrameLayout& ALayout);
 // Modal loops of the frame. Both read raw input through the window manager's input pump.
 // The move loop: the window follows the mouse from AStart (screen) until the release.
 void RunMoveLoop(HWND AHandle, POINT AStart);
+// The size loop: the edges AEdge names (WMSZ_*) follow the mouse from AStart (screen) until
+// the release, within the window's smallest and largest track size; Escape puts it back.
+void RunSizeLoop(HWND AHandle, int AEdge, POINT AStart);
 // Tracks a press on a caption button until the release; sends the button's command when the
 // release is over the button.
 void TrackCaptionButton(HWND AHandle, LRESULT AHit);

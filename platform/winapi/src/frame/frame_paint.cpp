@@ -22,6 +22,7 @@ struct FrameState {
     bool HasActive = false;
     bool Active = false;
     LRESULT Pushed = 0;
+    LRESULT Hot = 0;
 };
 
 std::map<HWND, FrameState>& States() {
@@ -166,7 +167,7 @@ void PaintClassic(HDC ADC, const Window& AWindow, const FrameLayout& ALayout, bo
 // ---- Themed --------------------------------------------------------------------------------
 
 void PaintThemed(HDC ADC, const Window& AWindow, const FrameLayout& ALayout, bool AActive,
-                 LRESULT APushed) {
+                 LRESULT APushed, LRESULT AHot) {
     const winutil::ThemeData theme(AWindow.Handle, u"Window");
     if (!theme.Get()) {
         PaintClassic(ADC, AWindow, ALayout, AActive, APushed);
@@ -203,6 +204,8 @@ void PaintThemed(HDC ADC, const Window& AWindow, const FrameLayout& ALayout, boo
             state = CBS_DISABLED;
         else if (APushed == hit)
             state = CBS_PUSHED;
+        else if (AHot == hit && !APushed)
+            state = CBS_HOT;
         const RECT face = CaptionButtonFace(slot);
         DrawThemeBackground(theme.Get(), ADC, CaptionButtonPart(AWindow, hit), state, &face,
                             nullptr);
@@ -258,6 +261,48 @@ LRESULT PushedCaptionButton(HWND AHandle) {
 void SetPushedCaptionButton(HWND AHandle, LRESULT AHit) {
     if (FrameState* state = StateFor(AHandle))
         state->Pushed = AHit;
+}
+
+LRESULT HotCaptionButton(HWND AHandle) {
+    const FrameState* state = FindState(AHandle);
+    return state ? state->Hot : 0;
+}
+
+void TrackHotCaptionButton(HWND AHandle, LRESULT AHit) {
+    WindowManager& wm = WindowManager::Instance();
+    const Window* window = wm.Get(AHandle);
+    FrameState* state = StateFor(AHandle);
+    if (!window || !state)
+        return;
+    const FrameLayout layout = FrameLayoutOf(*window);
+    const bool button = AHit == HTMINBUTTON || AHit == HTMAXBUTTON || AHit == HTCLOSE;
+    const LRESULT hot = button && CaptionButtonEnabled(layout, AHit) ? AHit : 0;
+    if (hot == state->Hot)
+        return;
+    const LRESULT old = state->Hot;
+    state->Hot = hot;
+    if (hot) {
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_NONCLIENT, AHandle, 0};
+        TrackMouseEvent(&track);
+    }
+    if (FrameLookOf(*window) != FrameLook::Themed)
+        return;
+    // Straight into the frame, each slot on its own: nothing else of the caption changes.
+    for (const LRESULT changed : {old, hot}) {
+        RECT slot = CaptionButtonRect(layout, changed);
+        if (slot.right <= slot.left)
+            continue;
+        OffsetRect(&slot, window->Rect.left, window->Rect.top);
+        const winutil::RegionObject region(CreateRectRgnIndirect(&slot));
+        PaintFrame(AHandle, reinterpret_cast<WPARAM>(region.Get()));
+        if (!wm.Get(AHandle))
+            return;
+    }
+}
+
+void ForgetHotCaptionButton(HWND AHandle) {
+    if (FrameState* state = StateFor(AHandle))
+        state->Hot = 0;
 }
 
 void ForgetFrameState(HWND AHandle) {
@@ -460,7 +505,7 @@ void PaintFrame(HWND AHandle, WPARAM AUpdate) {
         PaintClassic(dc, *window, layout, active, pushed);
         break;
     case FrameLook::Themed:
-        PaintThemed(dc, *window, layout, active, pushed);
+        PaintThemed(dc, *window, layout, active, pushed, HotCaptionButton(AHandle));
         break;
     case FrameLook::Composited:
         ClearNonClient(dc, *window, layout);

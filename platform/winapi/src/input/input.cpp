@@ -112,6 +112,7 @@ bool WindowManager::TranslateMouse(const InputEvent& AEvent, MSG& AMsg) {
         target = FCapture;
     } else {
         target = MouseTarget(AEvent.Point, hit);
+        CheckLeave(target, hit != HTCLIENT);
         if (!target) {
             if (down)
                 FLastPress = {};
@@ -211,6 +212,41 @@ bool WindowManager::TranslateKey(const InputEvent& AEvent, MSG& AMsg) {
     return true;
 }
 
+void WindowManager::TrackLeave(HWND AHandle, bool ANonClient) {
+    Window* window = Get(AHandle);
+    if (!window)
+        return;
+    if (FLeave.Window && (FLeave.Window != AHandle || FLeave.NonClient != ANonClient))
+        CheckLeave(nullptr, false); // the cursor cannot be in two places: the old one ends
+    FLeave = {AHandle, ANonClient};
+    // Asked while the cursor is already elsewhere, the leave comes at once.
+    const bool inWindow = window->Visible() && PtInRect(&window->Rect, FCursorPos);
+    const bool inClient = PtInRect(&window->Client, FCursorPos) != FALSE;
+    if (!inWindow || inClient == ANonClient)
+        CheckLeave(nullptr, false);
+}
+
+void WindowManager::CancelLeave(HWND AHandle, bool ANonClient) {
+    if (FLeave.Window == AHandle && FLeave.NonClient == ANonClient)
+        FLeave = {};
+}
+
+bool WindowManager::TracksLeave(HWND AHandle, bool ANonClient) const {
+    return FLeave.Window && FLeave.Window == AHandle && FLeave.NonClient == ANonClient;
+}
+
+void WindowManager::CheckLeave(HWND ATarget, bool ANonClient) {
+    if (!FLeave.Window)
+        return;
+    if (ATarget == FLeave.Window && ANonClient == FLeave.NonClient)
+        return;
+    const LeaveTracking left = FLeave;
+    FLeave = {};
+    if (Get(left.Window))
+        Post(MSG{left.Window, left.NonClient ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0, sim::Ticks(),
+                 FCursorPos});
+}
+
 HWND WindowManager::Activate(HWND AHandle, bool AClick) {
     if (AHandle && !Find(AHandle))
         return nullptr;
@@ -236,15 +272,28 @@ HWND WindowManager::Activate(HWND AHandle, bool AClick) {
     FActive = Get(AHandle) ? AHandle : nullptr;
     if (Window* previous = Get(old)) {
         const WORD iconic = previous->Show == ShowState::Minimized;
-        Deliver(old, WM_NCACTIVATE, FALSE, 0);
+        // FALSE from WM_NCACTIVATE(FALSE) refuses the deactivation: the old window stays
+        // active and the new one hears nothing.
+        if (!Deliver(old, WM_NCACTIVATE, FALSE, 0) && Get(old) && FActive == AHandle) {
+            FActive = old;
+            return old;
+        }
         Deliver(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, iconic),
                 reinterpret_cast<LPARAM>(AHandle));
+        // All of this desktop is one program: it loses the activation when no window of it
+        // is active any more.
+        if (!FActive)
+            SendActivateApp(false);
     }
     Window* next = Get(AHandle);
     if (next && FActive != AHandle)
         return Get(old) ? old : nullptr; // a deactivation handler activated another window
     if (next) {
         const WORD iconic = next->Show == ShowState::Minimized;
+        if (!Get(old))
+            SendActivateApp(true);
+        if (!Find(AHandle) || FActive != AHandle)
+            return Get(old) ? old : nullptr;
         Deliver(AHandle, WM_NCACTIVATE, TRUE, 0);
         if (Find(AHandle))
             Deliver(AHandle, WM_ACTIVATE, MAKEWPARAM(AClick ? WA_CLICKACTIVE : WA_ACTIVE, iconic),
@@ -258,6 +307,13 @@ HWND WindowManager::Activate(HWND AHandle, bool AClick) {
         Deliver(lost, WM_KILLFOCUS, 0, 0);
     }
     return Get(old) ? old : nullptr;
+}
+
+void WindowManager::SendActivateApp(bool AActive) {
+    const std::vector<HWND> order = FZOrder;
+    for (HWND handle : order)
+        if (Get(handle))
+            Deliver(handle, WM_ACTIVATEAPP, AActive ? TRUE : FALSE, 0);
 }
 
 HWND WindowManager::SetFocusTo(HWND AHandle) {
@@ -363,6 +419,30 @@ HWND WindowFromPoint(POINT Point) {
             return handle;
     }
     return nullptr;
+}
+
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack) {
+    if (!lpEventTrack || lpEventTrack->cbSize != sizeof(TRACKMOUSEEVENT))
+        return FALSE;
+    const DWORD flags = lpEventTrack->dwFlags;
+    const bool nonClient = (flags & TME_NONCLIENT) != 0;
+    if (flags & TME_QUERY) {
+        // Fills in what is tracked for the window the cursor is tracked for, if any.
+        const HWND tracked = lpEventTrack->hwndTrack;
+        lpEventTrack->dwFlags = 0;
+        for (const bool area : {false, true})
+            if (WM().TracksLeave(tracked, area))
+                lpEventTrack->dwFlags = TME_LEAVE | (area ? TME_NONCLIENT : 0);
+        return TRUE;
+    }
+    // Hover tracking (WM_MOUSEHOVER) is not simulated: refused rather than silently dropped.
+    if (!WM().Get(lpEventTrack->hwndTrack) || (flags & TME_HOVER) || !(flags & TME_LEAVE))
+        return FALSE;
+    if (flags & TME_CANCEL)
+        WM().CancelLeave(lpEventTrack->hwndTrack, nonClient);
+    else
+        WM().TrackLeave(lpEventTrack->hwndTrack, nonClient);
+    return TRUE;
 }
 
 HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName) {

@@ -9,7 +9,8 @@
 //   state    event                              next
 //   open     move over an item                  open, that item hot
 //   open     move outside                       open, nothing hot
-//   open     press outside the menu             closed, no choice (the press is eaten)
+//   open     press outside the menu             closed, no choice; the press then goes to
+//                                               the window under it, as on the real system
 //   open     release over an enabled item       closed, that item's command
 //   open     Up / Down                          open, previous / next item hot (wraps)
 //   open     Enter                              closed, the hot item's command if enabled
@@ -99,6 +100,7 @@ struct Tracker {
     bool Done = false;
     bool Chosen = false;
     UINT Command = 0;
+    std::optional<InputEvent> Dismissing; // the press outside that closed the menu
 };
 
 Tracker* gTracker = nullptr; // the open menu; the real system runs one menu loop at a time
@@ -180,9 +182,10 @@ void HandleInput(Tracker& ATracker, const InputEvent& AEvent) {
         keys[vk] = BYTE((keys[vk] ^ 0x01) | 0x80);
         RECT window{};
         GetWindowRect(ATracker.Window, &window);
-        if (!PtInRect(&window, AEvent.Point))
+        if (!PtInRect(&window, AEvent.Point)) {
             ATracker.Done = true;
-        else
+            ATracker.Dismissing = AEvent;
+        } else
             SetHot(ATracker, ItemAt(ATracker, AEvent.Point));
         break;
     }
@@ -432,6 +435,10 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
     gTracker = nullptr;
     if (IsWindow(tracker.Window))
         DestroyWindow(tracker.Window);
+    // Ahead of anything queued since: the window under the press hears it once the menu is
+    // gone, through the ordinary translation (hit test, activation, button message).
+    if (tracker.Dismissing)
+        WindowManager::Instance().RequeueInput(*tracker.Dismissing);
     exitLoop();
     if (quit)
         PostQuitMessage(static_cast<int>(*quit));

@@ -62,6 +62,18 @@ void WindowManager::QueueInput(const InputEvent& AEvent) {
     FInput.push_back(AEvent);
 }
 
+void WindowManager::RequeueInput(const InputEvent& AEvent) {
+    FInput.push_front(AEvent);
+}
+
+void WindowManager::QueueFakeMove() {
+    if (!FInput.empty() && FInput.back().Fake)
+        return;
+    InputEvent move{InputEvent::Kind::MouseMove, FCursorPos, 0, sim::Ticks()};
+    move.Fake = true;
+    FInput.push_back(move);
+}
+
 const InputEvent* WindowManager::PeekInput() const {
     return FInput.empty() ? nullptr : &FInput.front();
 }
@@ -93,12 +105,8 @@ bool WindowManager::TakePaint(MSG& AMsg, HWND AFilter) {
         auto window = Find(handle);
         if (!window || !window->Visible() || (AFilter && AFilter != handle))
             continue;
-        if (window->FrameNeeded) {
-            window->FrameNeeded = false;
-            Deliver(handle, WM_NCPAINT, 1, 0);
-            if (!window->Alive)
-                continue;
-        }
+        if (!PaintDueFrame(handle))
+            continue;
         if (!window->Update.Empty()) {
             AMsg = MSG{handle, WM_PAINT, 0, 0, sim::Ticks(), FCursorPos};
             return true;

@@ -72,7 +72,10 @@ struct Window {
     PixmanRegion Update;
     bool EraseNeeded = false; // WM_ERASEBKGND is due at the next BeginPaint
     bool FrameNeeded = false; // WM_NCPAINT(1) is due before the next WM_PAINT
-    bool SizeSent = false;    // WM_SIZE/WM_MOVE have been sent once (else the first show does)
+    // Parts of the frame (screen coordinates) that another window uncovered: WM_NCPAINT with
+    // this region is due before the next WM_PAINT, unless the whole frame is (FrameNeeded).
+    PixmanRegion FrameUpdate;
+    bool SizeSent = false; // WM_SIZE/WM_MOVE have been sent once (else the first show does)
 
     bool Alive = true;       // false once DestroyWindow has sent WM_NCDESTROY
     bool Destroying = false; // DestroyWindow is running for it
@@ -126,6 +129,11 @@ FrameLayout FrameLayoutOf(const Window& AWindow);
 // frame insets on every side but the caption (the frame lies outside the screen).
 RECT MaximizedRect(DWORD AStyle, DWORD AExStyle);
 
+// The system's proposal (maximised size and position, the smallest and largest size a person
+// can drag the window to), sent to the window as WM_GETMINMAXINFO for it to amend, as the real
+// system asks before it maximises a window and while a border is dragged.
+MINMAXINFO QueryMinMaxInfo(HWND AHandle);
+
 // True when desktop composition draws this window's frame as glass: composition on, a
 // captioned frame, and the rendering policy not DWMNCRP_DISABLED.
 bool GlassFrame(const Window& AWindow);
@@ -137,6 +145,8 @@ struct InputEvent {
     POINT Point{};  // screen; the cursor position when the event was injected
     int Key = 0;    // VK_LBUTTON/VK_RBUTTON for buttons, the virtual key for keys
     DWORD Time = 0; // the tick count when injected
+    // A move the system made up after the windows changed under a still cursor (QueueFakeMove).
+    bool Fake = false;
 };
 
 // ---- The manager -----------------------------------------------------------------------------
@@ -170,6 +180,14 @@ public:
     const InputEvent* PeekInput() const;
     std::optional<InputEvent> TakeInput(); // updates the key and button state as translation does
     void QueueInput(const InputEvent& AEvent);
+    // Puts an event a modal loop took back at the head of the queue (the press that closed a
+    // menu, which the window under it still receives).
+    void RequeueInput(const InputEvent& AEvent);
+    // The real system's "fake" mouse move: after a window is shown, hidden, moved, sized or
+    // destroyed, or a menu or message box closes, a move at the cursor follows, so the window
+    // now under a still cursor is hit-tested again and hover is found afresh. Several changes
+    // before the next input share one move.
+    void QueueFakeMove();
 
     // A filter the system applies to raw input before translation (the compositor's own
     // caption buttons on glass use it): returns true when it consumed the event.
@@ -184,7 +202,17 @@ public:
     // no window active. Returns the previously active window.
     HWND Activate(HWND AHandle, bool AClick);
     HWND SetFocusTo(HWND AHandle);
+    // WM_ACTIVATEAPP to every top-level window: the program as a whole gains or loses the
+    // activation (from no active window to one, or back).
+    void SendActivateApp(bool AActive);
     HWND SetCaptureTo(HWND AHandle); // nullptr releases
+    // TrackMouseEvent's leave tracking (TME_LEAVE, with TME_NONCLIENT for the frame): one
+    // window and area at a time, as the cursor is in one place. WM_MOUSELEAVE or
+    // WM_NCMOUSELEAVE is posted, and the tracking ends, when a mouse event finds the cursor
+    // outside that window's area; at once when it is outside already.
+    void TrackLeave(HWND AHandle, bool ANonClient);
+    void CancelLeave(HWND AHandle, bool ANonClient);
+    bool TracksLeave(HWND AHandle, bool ANonClient) const;
 
     // -- Geometry and painting
     // The one path for every move, resize, z-order and show/hide change (SetWindowPos,
@@ -198,6 +226,9 @@ public:
     void InvalidateAll(Window& AWindow, bool AErase);
     // Sends WM_NCPAINT(1) when the frame is due and WM_PAINT when the client is invalid.
     void UpdateNow(HWND AHandle);
+    // Sends the WM_NCPAINT that is due, if any: 1 for the whole frame, else a region of what
+    // was uncovered. False when the window died in it.
+    bool PaintDueFrame(HWND AHandle);
 
     std::shared_ptr<Surface> ScreenSurface(); // screen-sized; recreated when the size changes
 
@@ -255,10 +286,16 @@ private:
     bool TranslateInput(MSG& AMsg);               // takes one raw event; true when it made AMsg
     bool TranslateMouse(const InputEvent& AEvent, MSG& AMsg);
     bool TranslateKey(const InputEvent& AEvent, MSG& AMsg);
-    HWND MouseTarget(POINT APoint, LRESULT& AHit); // hit-tests down the z-order
+    HWND MouseTarget(POINT APoint, LRESULT& AHit);  // hit-tests down the z-order
+    void CheckLeave(HWND ATarget, bool ANonClient); // the cursor is now there
     bool TakePaint(MSG& AMsg, HWND AFilter);
     bool TakeTimer(MSG& AMsg, HWND AFilter);
     void SendSizeMove(Window& AWindow, bool AMoved, bool ASized);
+    // What the real system does for the windows below one that was hidden, moved, shrunk or
+    // destroyed: the part of AOld (screen) no longer covered becomes due for painting, the
+    // frame part through WM_NCPAINT with a region, the client part through WM_PAINT. With
+    // composition the compositor keeps every window's pixels, and nothing is repainted.
+    void Uncover(HWND AChanged, const RECT& AOld, const RECT& ANew);
     void RemoveFromZOrder(HWND AHandle);
 
     std::map<HWND, std::shared_ptr<Window>> FWindows;
@@ -270,6 +307,11 @@ private:
     std::optional<int> FQuit;
     std::vector<Timer> FTimers;
     LastPress FLastPress;
+    struct LeaveTracking {
+        HWND Window = nullptr; // nullptr: none
+        bool NonClient = false;
+    };
+    LeaveTracking FLeave;
     std::array<BYTE, 256> FKeys{};
     HWND FActive = nullptr, FFocus = nullptr, FCapture = nullptr;
     HCURSOR FCursor = nullptr;

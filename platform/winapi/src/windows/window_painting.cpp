@@ -6,6 +6,8 @@
 // window and sends WM_ERASEBKGND when the invalidation asked for erasing.
 #include "windows/window_manager.h"
 
+#include "winutil/GdiGuards.h"
+
 #include <algorithm>
 
 namespace winapi::detail {
@@ -37,12 +39,69 @@ void WindowManager::UpdateNow(HWND AHandle) {
     auto window = Find(AHandle);
     if (!window || !window->Visible())
         return;
+    if (!PaintDueFrame(AHandle))
+        return;
+    if (!window->Update.Empty())
+        Deliver(AHandle, WM_PAINT, 0, 0);
+}
+
+bool WindowManager::PaintDueFrame(HWND AHandle) {
+    auto window = Find(AHandle);
+    if (!window)
+        return false;
+    if (!window->Visible())
+        return true;
     if (window->FrameNeeded) {
         window->FrameNeeded = false;
+        window->FrameUpdate = PixmanRegion();
         Deliver(AHandle, WM_NCPAINT, 1, 0);
+    } else if (!window->FrameUpdate.Empty()) {
+        auto region = std::make_unique<RegionObject>();
+        region->Region = window->FrameUpdate;
+        window->FrameUpdate = PixmanRegion();
+        // The system's region: the procedure reads it and must not delete it.
+        const winutil::RegionObject handle(
+            static_cast<HRGN>(ObjectTable::Instance().Add(std::move(region))));
+        Deliver(AHandle, WM_NCPAINT, reinterpret_cast<WPARAM>(handle.Get()), 0);
     }
-    if (window->Alive && !window->Update.Empty())
-        Deliver(AHandle, WM_PAINT, 0, 0);
+    return window->Alive;
+}
+
+void WindowManager::Uncover(HWND AChanged, const RECT& AOld, const RECT& ANew) {
+    if (sim::GetSettings().Composition)
+        return;
+    PixmanRegion uncovered(AOld);
+    const PixmanRegion still(ANew);
+    pixman_region32_subtract(uncovered.get(), uncovered.get(), still.get());
+    if (uncovered.Empty())
+        return;
+    // Top to bottom: what a window higher up covers was not uncovered for the ones below it.
+    bool below = false;
+    for (HWND handle : FZOrder) {
+        if (handle == AChanged) {
+            below = true;
+            continue;
+        }
+        Window* window = Get(handle);
+        if (!window || !window->Visible())
+            continue;
+        const PixmanRegion rect(window->Rect);
+        if (below) {
+            PixmanRegion area(uncovered);
+            pixman_region32_intersect(area.get(), area.get(), rect.get());
+            const PixmanRegion client(window->Client);
+            PixmanRegion frame(area);
+            pixman_region32_subtract(frame.get(), frame.get(), client.get());
+            pixman_region32_union(window->FrameUpdate.get(), window->FrameUpdate.get(),
+                                  frame.get());
+            pixman_region32_intersect(area.get(), area.get(), client.get());
+            pixman_region32_translate(area.get(), -window->Client.left, -window->Client.top);
+            Invalidate(*window, area, true);
+        }
+        pixman_region32_subtract(uncovered.get(), uncovered.get(), rect.get());
+        if (uncovered.Empty())
+            return;
+    }
 }
 
 std::shared_ptr<Surface> WindowManager::ScreenSurface() {
@@ -199,9 +258,18 @@ BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags
             if ((flags & RDW_FRAME) && !(flags & RDW_NOFRAME))
                 w->FrameNeeded = true;
         } else if (flags & RDW_VALIDATE) {
-            ValidateRect(h, whole ? nullptr : lprcUpdate);
-            if (flags & RDW_NOFRAME)
+            if (whole) {
+                ValidateRect(h, nullptr);
+            } else {
+                // Only the given area (client coordinates) stops being due.
+                pixman_region32_subtract(w->Update.get(), w->Update.get(), area.get());
+                if (w->Update.Empty())
+                    w->EraseNeeded = false;
+            }
+            if (flags & RDW_NOFRAME) {
                 w->FrameNeeded = false;
+                w->FrameUpdate = PixmanRegion();
+            }
         }
         if (flags & RDW_NOERASE)
             w->EraseNeeded = false;
@@ -219,12 +287,8 @@ HDC BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) {
     auto window = WM().Find(hWnd);
     if (!window || !lpPaint)
         return nullptr;
-    if (window->FrameNeeded && window->Visible()) {
-        window->FrameNeeded = false;
-        WM().Deliver(hWnd, WM_NCPAINT, 1, 0);
-        if (!window->Alive)
-            return nullptr;
-    }
+    if (!WM().PaintDueFrame(hWnd))
+        return nullptr;
     HDC dc = WM().MakeWindowDC(*window, true);
     if (!dc)
         return nullptr;

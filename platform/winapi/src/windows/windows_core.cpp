@@ -102,6 +102,24 @@ RECT MaximizedRect(DWORD AStyle, DWORD AExStyle) {
             s.ScreenHeight + in.Bottom};
 }
 
+MINMAXINFO QueryMinMaxInfo(HWND AHandle) {
+    WindowManager& wm = WindowManager::Instance();
+    MINMAXINFO info{};
+    const Window* window = wm.Get(AHandle);
+    if (!window)
+        return info;
+    const sim::Settings& s = sim::GetSettings();
+    const RECT maximized = MaximizedRect(window->Style, window->ExStyle);
+    info.ptMaxSize = {maximized.right - maximized.left, maximized.bottom - maximized.top};
+    info.ptMaxPosition = {maximized.left, maximized.top};
+    // The smallest frame that still shows the caption's buttons and a little of its text.
+    const FrameInsets in = FrameInsetsFor(window->Style, window->ExStyle);
+    info.ptMinTrackSize = {in.Left + in.Right + 4 * s.Metrics.CxSize + 32, in.Top + in.Bottom};
+    info.ptMaxTrackSize = {s.ScreenWidth + in.Left + in.Right, s.ScreenHeight + in.Top + in.Bottom};
+    wm.Deliver(AHandle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    return info;
+}
+
 bool GlassFrame(const Window& AWindow) {
     return sim::GetSettings().Composition && (AWindow.Style & WS_CAPTION) == WS_CAPTION &&
            AWindow.NcRenderingPolicy != DWMNCRP_DISABLED;
@@ -306,8 +324,10 @@ bool WindowManager::Destroy(HWND AHandle) {
     for (HWND h : owned)
         Destroy(h);
 
-    if (window->Visible()) {
+    const bool wasVisible = window->Visible();
+    if (wasVisible) {
         window->Style &= ~WS_VISIBLE;
+        QueueFakeMove();
     }
     const bool wasActive = FActive == AHandle;
     if (wasActive)
@@ -335,6 +355,10 @@ bool WindowManager::Destroy(HWND AHandle) {
                   FPosted.end());
     if (FLastPress.Window == AHandle)
         FLastPress = {};
+    if (FLeave.Window == AHandle)
+        FLeave = {};
+    if (wasVisible)
+        Uncover(AHandle, window->Rect, RECT{});
     RemoveFromZOrder(AHandle);
     FWindows.erase(AHandle);
 
@@ -572,6 +596,7 @@ void WindowManager::Reset() {
     FQuit.reset();
     FTimers.clear();
     FLastPress = {};
+    FLeave = {};
     FKeys.fill(0);
     FActive = FFocus = FCapture = nullptr;
     FCursor = nullptr;

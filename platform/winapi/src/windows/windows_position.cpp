@@ -45,6 +45,7 @@ bool WindowManager::SetPosition(HWND AHandle, HWND AInsertAfter, int AX, int AY,
         return false;
     const RECT oldRect = window->Rect;
     const RECT oldClient = window->Client;
+    const bool wasVisible = window->Visible();
     WINDOWPOS pos{AHandle, AInsertAfter, AX, AY, std::max(ACx, 0), std::max(ACy, 0), AFlags};
     if (AFlags & SWP_NOMOVE) {
         pos.x = oldRect.left;
@@ -85,6 +86,9 @@ bool WindowManager::SetPosition(HWND AHandle, HWND AInsertAfter, int AX, int AY,
     }
     window->Rect = newRect;
     window->Client = newClient;
+    // An uncovered part of the frame still waiting for its paint moves with the window.
+    pixman_region32_translate(window->FrameUpdate.get(), newRect.left - oldRect.left,
+                              newRect.top - oldRect.top);
     if (sized)
         window->Pixels = Surface::Create(std::max<int>(pos.cx, 1), std::max<int>(pos.cy, 1));
 
@@ -138,6 +142,7 @@ bool WindowManager::SetPosition(HWND AHandle, HWND AInsertAfter, int AX, int AY,
     if (window->Visible() && !(flags & SWP_NOREDRAW) &&
         (sized || shown || (flags & SWP_FRAMECHANGED))) {
         window->FrameNeeded = false;
+        window->FrameUpdate = PixmanRegion();
         Deliver(AHandle, WM_NCPAINT, 1, 0);
         if (!window->Alive)
             return true;
@@ -155,6 +160,11 @@ bool WindowManager::SetPosition(HWND AHandle, HWND AInsertAfter, int AX, int AY,
     Deliver(AHandle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     if (!window->Alive)
         return true;
+
+    if (wasVisible && (moved || sized || hidden))
+        Uncover(AHandle, oldRect, window->Visible() ? newRect : RECT{});
+    if ((moved || sized || shown || hidden) && (window->Visible() || hidden))
+        QueueFakeMove();
 
     const bool clientMoved = newClient.left != oldClient.left || newClient.top != oldClient.top;
     const bool clientSized =
@@ -202,10 +212,12 @@ BOOL WindowManager::ShowWindowCmd(HWND AHandle, int ACmd) {
         if (!announceShow())
             return wasVisible;
         const bool changed = window->Show != ShowState::Maximized;
+        const MINMAXINFO info = QueryMinMaxInfo(AHandle);
+        if (!window->Alive)
+            return wasVisible;
         enterState(ShowState::Maximized);
-        const RECT r = MaximizedRect(window->Style, window->ExStyle);
-        SetPosition(AHandle, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                    SWP_SHOWWINDOW | SWP_FRAMECHANGED, changed);
+        SetPosition(AHandle, HWND_TOP, info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxSize.x,
+                    info.ptMaxSize.y, SWP_SHOWWINDOW | SWP_FRAMECHANGED, changed);
         return wasVisible;
     }
 
