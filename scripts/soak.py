@@ -6,10 +6,9 @@
 The script moves over the caption bar's buttons, the empty caption and the client area,
 presses, releases, clicks and double-clicks there, changes activation, maximises and
 restores, waits for hints, and opens the application menu to dismiss it or choose an item
-(never the one that ends the program). Message boxes are confirmed by the headless runner.
-Every STATS_EVERY steps it comes to rest (restored, active, the mouse in the client area, no
-menu, no hint) and asks the runner for a "stats:" line; at the end the script ends and the
-runner closes the form.
+(the one that ends the program only at the end). Message boxes are confirmed by the headless
+runner. Every STATS_EVERY steps it comes to rest (restored, active, the mouse in the client area, no
+menu, no hint) and asks the runner for a "stats:" line; at the end it chooses the exit item.
 
 It fails when the program exits with an error (the sanitizers' included), does not report
 "closed", or when the GDI object count or the resident memory at the last rest is above that
@@ -29,13 +28,15 @@ import time
 #   caption   a box of empty caption, clear of the system's caption buttons
 #   client    a box of the client area
 #   menu      the point whose press opens the application menu, and the items that may be
-#             chosen from it (everything but the one that ends the program)
+#             chosen from it during the run
+#   exit      the menu item that ends the program, chosen once at the end
 PROGRAMS = {
     "barshow": {
         "buttons": [(150, 11), (172, 11), (194, 11), (228, 11)],
         "caption": (260, 8, 520, 24),
         "client": (20, 60, 620, 420),
         "menu": ((60, 11), ["New", "Open", "Save", "Save As ..."]),
+        "exit": "Exit",
     },
 }
 
@@ -139,6 +140,8 @@ def make_script(program, seed, steps):
         lines += walker.step()
     lines += walker.rest()
     marks.append(steps)
+    lines += ["wait 600", "wmove %d %d" % program["menu"][0], "press",
+              "choose " + program["exit"]]
     return "\n".join(lines) + "\n", marks
 
 
@@ -184,10 +187,11 @@ def main():
     else:
         first = next(i for i, n in enumerate(marks) if n >= FIRST_READING)
         (gdi0, rss0, _), (gdi1, rss1, peak1) = readings[first], readings[-1]
-        print("soak %s: %d steps (%d commands) in %.0f s; at step %d: %d GDI objects, %d KB "
-              "resident; at step %d: %d GDI objects, %d KB resident, peak %d KB"
-              % (args.program, args.steps, script.count("\n") - 1, seconds, marks[first], gdi0,
-                 rss0, marks[-1], gdi1, rss1, peak1))
+        print("soak %s: %d steps (%d commands) in %.0f s; at the start: %d GDI objects, %d KB "
+              "resident, peak %d KB; at step %d: %d GDI objects, %d KB resident; at step %d: %d "
+              "GDI objects, %d KB resident, peak %d KB"
+              % (args.program, args.steps, script.count("\n") - 1, seconds, *readings[0],
+                 marks[first], gdi0, rss0, marks[-1], gdi1, rss1, peak1))
         print("soak %s: %s" % (args.program, ", ".join(
             "%d %s lines" % (len(re.findall(r"^%s: " % kind, run.stdout, re.M)), kind)
             for kind in ("message", "menu", "hint"))))
