@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -172,6 +173,28 @@ TEST_F(Runner, WindowCommandsReachTheMainForm) {
     EXPECT_EQ(max.At(50, 22 + 50) & 0xFFFFFF, 0x28A05Au);
 }
 
+// What a long run reads to see whether GDI objects or memory pile up.
+TEST_F(Runner, StatsReportsTheLiveGdiObjectsAndTheResidentMemory) {
+    std::vector<std::size_t> live;
+    sim::SetEventSink([&](const std::string& ALine) {
+        Lines.push_back(ALine);
+        live.push_back(sim::LiveGdiObjects());
+    });
+    EXPECT_EQ(Run("stats\nwclick 60 80\nstats\n"), 0);
+    ASSERT_EQ(Lines.size(), 4u);
+    for (std::size_t i : {0u, 2u}) {
+        SCOPED_TRACE(Lines[i]);
+        unsigned long gdi = 0;
+        long rss = 0, peak = 0;
+        ASSERT_EQ(
+            std::sscanf(Lines[i].c_str(), "stats: gdi %lu rss %ld peak %ld", &gdi, &rss, &peak), 3);
+        EXPECT_EQ(gdi, live[i]);
+        EXPECT_GT(rss, 1000);
+        EXPECT_GE(peak, rss);
+    }
+    EXPECT_EQ(Lines[1], "message: Panel clicked");
+}
+
 TEST_F(Runner, BadScriptsStopWithStatusTwoNamingTheLine) {
     struct Case {
         const char* Script;
@@ -190,6 +213,7 @@ TEST_F(Runner, BadScriptsStopWithStatusTwoNamingTheLine) {
         {"choose\n", 1},                      // no caption
         {"\n\nwait 10\nchoose Nothing\n", 4}, // no menu open: found while running
         {"dismiss\n", 1},                     // the same for dismiss
+        {"stats now\n", 1},                   // no arguments expected
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Script);

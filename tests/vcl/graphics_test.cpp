@@ -327,6 +327,59 @@ TEST_F(GraphicsTest, BrokenBmpRaisesAndLeavesTheBitmap) {
     }
 }
 
+// A 1-bit file decodes to 32 times its size, so the side is capped from the header.
+TEST_F(GraphicsTest, BmpSidesUpToTheResourceLimitLoadAndLargerAreRefused) {
+    struct Case {
+        int Width, Height;
+        const char* Error; // nullptr: loads
+    };
+    const Case cases[] = {
+        {4096, 2, nullptr},
+        {2, 4096, nullptr},
+        {4097, 2, "Bitmap image is too large: 4097 x 2 pixels, at most 4096 x 4096"},
+        {2, 4097, "Bitmap image is too large: 2 x 4097 pixels, at most 4096 x 4096"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Height);
+        TBitmap source;
+        source.SetPixelFormat(pf1bit);
+        source.SetSize(c.Width, c.Height);
+        TMemoryStream saved;
+        source.SaveToStream(saved);
+        TMemoryStream stream(saved.Data());
+        TBitmap target;
+        try {
+            target.LoadFromStream(stream);
+            EXPECT_EQ(c.Error, nullptr);
+            EXPECT_EQ(target.Width(), c.Width);
+            EXPECT_EQ(target.Height(), c.Height);
+        } catch (const EInvalidGraphic& e) {
+            ASSERT_NE(c.Error, nullptr) << e.what();
+            EXPECT_STREQ(e.what(), c.Error);
+            EXPECT_TRUE(target.Empty());
+        }
+    }
+    // A top-down header claiming 30000 x 30000 with no pixels after it: too large, not truncated.
+    TBitmap tiny;
+    tiny.SetPixelFormat(pf1bit);
+    tiny.SetSize(1, 1);
+    TMemoryStream saved;
+    tiny.SaveToStream(saved);
+    std::vector<std::uint8_t> header = saved.Data();
+    const std::int32_t sides[2] = {30000, -30000};
+    std::memcpy(header.data() + 18, sides, 8);
+    header.resize(14 + 40 + 8);
+    TMemoryStream stream(header);
+    TBitmap target;
+    try {
+        target.LoadFromStream(stream);
+        ADD_FAILURE() << "a 30000 x 30000 header loaded";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_STREQ(e.what(),
+                     "Bitmap image is too large: 30000 x 30000 pixels, at most 4096 x 4096");
+    }
+}
+
 TEST_F(GraphicsTest, DrawHonoursAlphaFormat) {
     struct Case {
         TAlphaFormat Format;

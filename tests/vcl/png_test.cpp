@@ -312,6 +312,49 @@ TEST_F(PngTest, CorruptAndTruncatedStreamsRaiseAndLeaveTheImage) {
     EXPECT_EQ(changes, 0);
 }
 
+// A picture's side is capped for files and resources: the header alone refuses a larger one,
+// so a few bytes cannot make the reader allocate a huge image.
+TEST_F(PngTest, SidesUpToTheResourceLimitLoadAndLargerAreRefusedFromTheHeader) {
+    struct Case {
+        int Width, Height;
+        const char* Error; // nullptr: loads
+    };
+    const Case cases[] = {
+        {4096, 1, nullptr},
+        {1, 4096, nullptr},
+        {4097, 1, "PNG image is too large: 4097 x 1 pixels, at most 4096 x 4096"},
+        {1, 4097, "PNG image is too large: 1 x 4097 pixels, at most 4096 x 4096"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Height);
+        const std::vector<std::uint8_t> rgba(std::size_t(c.Width) * c.Height * 4, 0x80);
+        TPngImage png;
+        try {
+            Load(png, EncodePng(c.Width, c.Height, rgba.data()));
+            EXPECT_EQ(c.Error, nullptr);
+            EXPECT_EQ(png.Width(), c.Width);
+            EXPECT_EQ(png.Pixels(), rgba);
+        } catch (const EInvalidGraphic& e) {
+            ASSERT_NE(c.Error, nullptr) << e.what();
+            EXPECT_STREQ(e.what(), c.Error);
+            EXPECT_TRUE(png.Empty());
+        }
+    }
+    // A header claiming 60000 x 60000 and nothing after it: too large, not truncated.
+    std::vector<std::uint8_t> header = GoodFile();
+    header.resize(8 + 25);
+    const std::uint8_t big[8] = {0, 0, 0xEA, 0x60, 0, 0, 0xEA, 0x60};
+    std::memcpy(header.data() + 16, big, 8);
+    FixCrc(header, 8);
+    TPngImage png;
+    try {
+        Load(png, header);
+        ADD_FAILURE() << "a 60000 x 60000 header loaded";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_STREQ(e.what(), "PNG image is too large: 60000 x 60000 pixels, at most 4096 x 4096");
+    }
+}
+
 // ---- Drawing and conversions -----------------------------------------------------------------
 
 TEST_F(PngTest, DrawsWithItsOwnAlpha) {

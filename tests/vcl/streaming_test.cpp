@@ -265,6 +265,26 @@ std::string InFirst(const std::string& ALine) {
            "\n  end\n  object wgtSecond: TTestWidget\n  end\nend\n";
 }
 
+// The root with ACount objects nested in it, one a line from line 2.
+std::string NestedObjects(int ACount) {
+    std::string text = "object frmTest: TTestForm\n";
+    for (int i = 0; i < ACount; ++i)
+        text += "object w" + std::to_string(i) + ": TTestWidget\n";
+    for (int i = 0; i <= ACount; ++i)
+        text += "end\n";
+    return text;
+}
+
+// ACount collections, each in the item of the one before.
+std::string NestedCollections(int ACount) {
+    std::string text;
+    for (int i = 0; i < ACount; ++i)
+        text += "Items = <item ";
+    for (int i = 0; i < ACount; ++i)
+        text += "end>";
+    return text;
+}
+
 std::vector<BadCase> BadCases() {
     return {
         {"unknown class", InFirst("object x: TNoSuchClass end"), 3, 15},
@@ -306,6 +326,15 @@ std::vector<BadCase> BadCases() {
         {"wrong root class", "object frmTest: TTestWidget\nend\n", 1, 17},
         {"not an object", "thing frmTest: TTestForm\nend\n", 1, 1},
         {"empty", "", 1, 1},
+        // The root and 63 objects are the most that nest; the 64th is refused where it starts.
+        {"objects nested too deep", NestedObjects(64), 65, 1},
+        // Two objects and 62 collections; the 63rd '<' is past the limit.
+        {"collections nested too deep", InFirst(NestedCollections(63)), 3, 5 + 62 * 14 + 8},
+        {"lone UTF-8 continuation byte", InFirst("Caption = 'a\x80'"), 3, 17},
+        {"overlong UTF-8", InFirst("Caption = 'a\xC0\xAF'"), 3, 17},
+        {"UTF-8 of a surrogate", InFirst("Caption = 'a\xED\xA0\x80'"), 3, 17},
+        {"UTF-8 past U+10FFFF", InFirst("Caption = 'a\xF4\x90\x80\x80'"), 3, 17},
+        {"truncated UTF-8 sequence", InFirst("Caption = 'a\xE2\x82'"), 3, 17},
     };
 }
 
@@ -330,6 +359,16 @@ TEST_F(StreamingTest, MalformedResourcesRaiseReadErrorsAndLeaveNothingBehind) {
         EXPECT_FALSE(form.ComponentState().Contains(csLoading));
         EXPECT_FALSE(form.ComponentState().Contains(csReading));
     }
+}
+
+TEST_F(StreamingTest, NestingUpToTheLimitAndWellFormedUtf8Read) {
+    TTestForm form;
+    TReader::ReadRootComponent(&form, NestedObjects(63));
+    EXPECT_EQ(form.ComponentCount(), 63);
+
+    TTestForm text;
+    TReader::ReadRootComponent(&text, InFirst("Caption = '\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80'"));
+    EXPECT_EQ(text.wgtFirst->Caption(), u"\u00e9\u4e2d\U0001F600");
 }
 
 TEST_F(StreamingTest, FailingLoadedFreesWhatWasRead) {

@@ -34,6 +34,7 @@ constexpr CommandSyntax Commands[] = {
     {"dismiss", Kind::Dismiss, CommandSyntax::Args::None},
     {"snap", Kind::Snap, CommandSyntax::Args::Name},
     {"close", Kind::Close, CommandSyntax::Args::None},
+    {"stats", Kind::Stats, CommandSyntax::Args::None},
 };
 
 bool IsBlank(char c) {

@@ -6,7 +6,10 @@
 #include "winapi/popups.h"
 #include "winutil/Text.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace host::detail {
 
@@ -114,6 +117,23 @@ bool Session::Snap(const std::string& AName) {
     return sim::WriteScreenPng(path.string());
 }
 
+namespace {
+
+// The process's resident memory and its peak, in kilobytes, from /proc (0 where unknown).
+void ResidentMemory(long& ACurrentKb, long& APeakKb) {
+    ACurrentKb = APeakKb = 0;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            ACurrentKb = std::atol(line.c_str() + 6);
+        else if (line.rfind("VmHWM:", 0) == 0)
+            APeakKb = std::atol(line.c_str() + 6);
+    }
+}
+
+} // namespace
+
 bool Session::RunNextCommand() {
     using Kind = ScriptCommand::Kind;
     const ScriptCommand& command = FCommands[FNext++]; // first: a command may re-enter the host
@@ -188,6 +208,14 @@ bool Session::RunNextCommand() {
         if (!sim::DismissMenu())
             return Fail(command, "no menu is open to dismiss");
         break;
+    case Kind::Stats: {
+        // For long runs: whether GDI objects or memory pile up (the soak reads these lines).
+        long rss = 0, peak = 0;
+        ResidentMemory(rss, peak);
+        sim::EmitEvent("stats: gdi " + std::to_string(sim::LiveGdiObjects()) + " rss " +
+                       std::to_string(rss) + " peak " + std::to_string(peak));
+        break;
+    }
     case Kind::Snap:
         if (!Snap(command.Text))
             return Fail(command, "cannot write the picture '" + command.Text + "' into '" +

@@ -50,7 +50,8 @@ struct ScriptCommand {
         Choose,
         Dismiss,
         Snap,
-        Close
+        Close,
+        Stats
     };
     Kind Type = Kind::Move;
     int Line = 0; // 1-based

@@ -204,6 +204,11 @@ private:
 
 // ---- TGraphic --------------------------------------------------------------------------------
 
+// The largest width or height a picture read from a stream may have (a BMP or PNG file, picture
+// data in a form resource, an image list's images). A larger one raises EInvalidGraphic before
+// anything is allocated for its pixels; a graphic sized in code has no such limit.
+constexpr int MaxResourceImageSide = 4096;
+
 class TGraphic : public TPersistent {
 public:
     virtual int Width() const = 0;
@@ -216,7 +221,8 @@ public:
     bool Modified() const { return FModified; }
     void SetModified(bool AValue);
 
-    // The graphic's own file format. A stream that is not one raises EInvalidGraphic.
+    // The graphic's own file format. A stream that is not one, or holds an image larger than
+    // MaxResourceImageSide, raises EInvalidGraphic.
     virtual void LoadFromStream(TStream& AStream) = 0;
     virtual void SaveToStream(TStream& AStream) = 0;
     // What a picture's "Data" holds after the class name; the file format unless a class

@@ -438,9 +438,15 @@ void TBitmap::LoadFromStream(TStream& AStream) {
     const std::uint16_t planes = U16(data, 26), bpp = U16(data, 28);
     const std::uint32_t compression = U32(data, 30);
     const std::uint32_t colorsUsed = U32(data, 46);
-    if (width <= 0 || height == 0 || height == INT32_MIN || width > 32768 || height > 32768 ||
-        height < -32768 || planes != 1)
+    if (width <= 0 || height == 0 || height == INT32_MIN || planes != 1)
         BadBitmap("bad size");
+    // A 1-bit file decodes to 32 times its size: the side is capped before the pixels are.
+    if (width > MaxResourceImageSide || height > MaxResourceImageSide ||
+        height < -MaxResourceImageSide)
+        throw EInvalidGraphic("Bitmap image is too large: " + std::to_string(width) + " x " +
+                              std::to_string(height < 0 ? -std::int64_t(height) : height) +
+                              " pixels, at most " + std::to_string(MaxResourceImageSide) + " x " +
+                              std::to_string(MaxResourceImageSide));
 
     TPixelFormat format;
     auto masks = [&](std::uint32_t AR, std::uint32_t AG, std::uint32_t AB) {

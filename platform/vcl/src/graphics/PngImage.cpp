@@ -99,8 +99,14 @@ private:
     png_infop FInfo = nullptr;
 };
 
-constexpr png_uint_32 MaxSide = 16384;
-constexpr std::uint64_t MaxPixels = std::uint64_t(1) << 26;
+// Pictures come from form resources and files a user made; a few kilobytes of PNG can claim
+// an image of gigabytes. A side of more than this is refused from the header alone.
+constexpr png_uint_32 MaxSide = MaxResourceImageSide;
+
+png_uint_32 BigEndian32(const std::uint8_t* AData) {
+    return (png_uint_32(AData[0]) << 24) | (png_uint_32(AData[1]) << 16) |
+           (png_uint_32(AData[2]) << 8) | png_uint_32(AData[3]);
+}
 
 // Reads the header and sets up the conversion to 8-bit RGBA. False after a libpng error.
 bool ReadHeader(png_structp APng, png_infop AInfo, png_uint_32* AWidth, png_uint_32* AHeight,
@@ -162,6 +168,15 @@ void DecodePng(const std::uint8_t* AData, std::size_t ASize, int& AWidth, int& A
                std::vector<std::uint8_t>& ARgba) {
     if (ASize < 8 || png_sig_cmp(AData, 0, 8) != 0)
         throw EInvalidGraphic("PNG image is not valid: no PNG signature");
+    // The first chunk must be IHDR (libpng checks that); its size is refused here, before
+    // libpng or this function allocates anything for the image.
+    if (ASize >= 24 && std::memcmp(AData + 12, "IHDR", 4) == 0) {
+        const png_uint_32 width = BigEndian32(AData + 16), height = BigEndian32(AData + 20);
+        if (width > MaxSide || height > MaxSide)
+            throw EInvalidGraphic("PNG image is too large: " + std::to_string(width) + " x " +
+                                  std::to_string(height) + " pixels, at most " +
+                                  std::to_string(MaxSide) + " x " + std::to_string(MaxSide));
+    }
     PngContext context;
     context.Data = AData;
     context.Size = ASize;
@@ -170,7 +185,7 @@ void DecodePng(const std::uint8_t* AData, std::size_t ASize, int& AWidth, int& A
     png_size_t rowBytes = 0;
     if (!ReadHeader(png.Png(), png.Info(), &width, &height, &rowBytes))
         BadPng(context);
-    if (width == 0 || height == 0 || std::uint64_t(width) * height > MaxPixels ||
+    if (width == 0 || height == 0 || width > MaxSide || height > MaxSide ||
         rowBytes != std::size_t(width) * 4)
         throw EInvalidGraphic("PNG image is not valid: unsupported size");
     std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4);

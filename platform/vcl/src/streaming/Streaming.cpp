@@ -78,6 +78,46 @@ const char* KindName(ValueNode::Kind AKind) {
 
 // ---- Lexer and parser ------------------------------------------------------------------------
 
+// Objects and collections nest by recursion here, in the reader and in the tree's destructor;
+// a limit far above any real form keeps hostile input from exhausting the stack.
+constexpr int MaxNesting = 64;
+
+// The length of the well-formed UTF-8 sequence at AText[AAt], or 0: overlong forms, surrogates
+// and code points past U+10FFFF are not well formed.
+std::size_t Utf8SequenceLength(std::string_view AText, std::size_t AAt) {
+    auto byte = [&](std::size_t AIndex) -> unsigned {
+        return AAt + AIndex < AText.size() ? static_cast<unsigned char>(AText[AAt + AIndex]) : 0;
+    };
+    const unsigned lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF)
+            return 0;
+    return length;
+}
+
 class Parser {
 public:
     explicit Parser(std::string_view AText) : FText(AText) {}
@@ -173,9 +213,28 @@ private:
         Advance();
     }
 
+    // Counts one level of nesting for the duration of a parse call.
+    class Level {
+    public:
+        Level(Parser& AParser, const Pos& AWhere) : FParser(AParser) {
+            if (++FParser.FDepth > MaxNesting) {
+                --FParser.FDepth;
+                Fail(AWhere, "Objects and collections nested more than " +
+                                 std::to_string(MaxNesting) + " deep");
+            }
+        }
+        ~Level() { --FParser.FDepth; }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+
+    private:
+        Parser& FParser;
+    };
+
     ObjectNode ParseObject() {
         ObjectNode node;
         node.Where = Here();
+        Level level(*this, node.Where);
         std::string keyword = ParseIdent("'object'");
         if (!IsKeyword(keyword, "object") && !IsKeyword(keyword, "inherited"))
             Fail(node.Where, "'object' expected, found '" + keyword + "'");
@@ -297,8 +356,13 @@ private:
                         Advance();
                         break;
                     }
-                    utf8 += Peek();
-                    Advance();
+                    const std::size_t length = Utf8SequenceLength(FText, FIndex);
+                    if (length == 0)
+                        Fail(Here(), "Invalid UTF-8 in string");
+                    for (std::size_t i = 0; i < length; ++i) {
+                        utf8 += Peek();
+                        Advance();
+                    }
                 }
                 AResult += FromUtf8(utf8);
                 any = true;
@@ -426,6 +490,7 @@ private:
     }
 
     void ParseCollection(ValueNode& AValue) {
+        Level level(*this, Here());
         Advance(); // <
         for (;;) {
             SkipSpace();
@@ -454,6 +519,7 @@ private:
     std::string_view FText;
     std::size_t FIndex = 0;
     Pos FPos;
+    int FDepth = 0;
 };
 
 bool SameIdentifier(std::string_view A, std::string_view B) {

@@ -1,0 +1,214 @@
+#!/usr/bin/env python3
+"""Soaks a program: a long seeded random script through the headless runner.
+
+    soak.py PROGRAM BINARY [--steps N] [--seed S] [--out DIR]
+
+The script moves over the caption bar's buttons, the empty caption and the client area,
+presses, releases, clicks and double-clicks there, changes activation, maximises and
+restores, waits for hints, and opens the application menu to dismiss it or choose an item
+(the one that ends the program only at the end). Message boxes are confirmed by the headless
+runner. Every STATS_EVERY steps it comes to rest (restored, active, the mouse in the client area, no
+menu, no hint) and asks the runner for a "stats:" line; at the end it chooses the exit item.
+
+It fails when the program exits with an error (the sanitizers' included), does not report
+"closed", or when the GDI object count or the resident memory at the last rest is above that
+at the first rest after step 1000. The seed is printed; the same seed and steps replay the
+same script (written to DIR).
+"""
+import argparse
+import os
+import random
+import re
+import subprocess
+import sys
+import time
+
+# Per program, in window coordinates of the main form (see each program's tour.txt):
+#   buttons   the caption bar's buttons to hover and click (the menu opener apart)
+#   caption   a box of empty caption, clear of the system's caption buttons
+#   client    a box of the client area
+#   menu      the point whose press opens the application menu, and the items that may be
+#             chosen from it during the run
+#   exit      the menu item that ends the program, chosen once at the end
+PROGRAMS = {
+    "barshow": {
+        "buttons": [(150, 11), (172, 11), (194, 11), (228, 11)],
+        "caption": (260, 8, 520, 24),
+        "client": (20, 60, 620, 420),
+        "menu": ((60, 11), ["New", "Open", "Save", "Save As ..."]),
+        "exit": "Exit",
+    },
+}
+
+STATS_EVERY = 250
+FIRST_READING = 1000  # the first thousand steps settle caches, pools and the quarantine
+# Resident memory wanders with the allocator (a few megabytes under the sanitizers): up to this
+# much above the first reading, or this share of it, is flat. A leak of a kilobyte a step
+# shows well past it over a full run.
+RSS_SLACK_KB = 8192
+RSS_SLACK_SHARE = 0.10
+
+
+class Walker:
+    """Makes the random steps, keeping track of whether the form is maximised or inactive.
+    Maximised, the caption bar sits elsewhere; inactive, the activation that comes with a press
+    takes the hover away. Either way a press meant for a button lands on the caption and drags
+    the window, which over thousands of steps wanders off the screen; such presses come after a
+    restore and an activation."""
+
+    def __init__(self, rng, program):
+        self.rng = rng
+        self.program = program
+        self.maximised = False
+        self.inactive = False
+
+    def jitter(self, point, d=3):
+        return point[0] + self.rng.randint(-d, d), point[1] + self.rng.randint(-d, d)
+
+    def inside(self, box):
+        return self.rng.randint(box[0], box[2]), self.rng.randint(box[1], box[3])
+
+    def restored(self):
+        cmds = (["restore"] if self.maximised else []) + (["activate"] if self.inactive else [])
+        self.maximised = self.inactive = False
+        return cmds
+
+    def rest(self):
+        self.maximised = self.inactive = False
+        x0, y0, x1, y1 = self.program["client"]
+        return ["restore", "activate", "wmove %d %d" % ((x0 + x1) // 2, (y0 + y1) // 2),
+                "wait 1000", "stats"]
+
+    def step(self):
+        """One random step: a short run of commands that leaves no menu open."""
+        rng, program = self.rng, self.program
+        kind = rng.choices(
+            ["hover", "hint", "caption", "client", "click", "cancel", "dblclick", "wait",
+             "activation", "window", "menu"],
+            weights=[20, 5, 8, 10, 12, 5, 4, 10, 5, 4, 6])[0]
+        button = self.jitter(rng.choice(program["buttons"]), 2)
+        if kind == "hover":
+            return ["wmove %d %d" % self.jitter(rng.choice(program["buttons"]))]
+        if kind == "hint":  # a hint shows at the first move after the hint pause
+            x, y = self.jitter(rng.choice(program["buttons"]), 2)
+            return ["wmove %d %d" % (x, y), "wait %d" % rng.choice([600, 900, 2500]),
+                    "wmove %d %d" % (x + 1, y)]
+        if kind == "caption":
+            return ["wmove %d %d" % self.inside(program["caption"])]
+        if kind == "client":
+            cmds = ["wmove %d %d" % self.inside(program["client"])]
+            if rng.random() < 0.3:
+                cmds += ["press", "release"]
+                self.inactive = False
+            return cmds
+        if kind == "click":
+            return self.restored() + ["wmove %d %d" % button, "press", "release"]
+        if kind == "cancel":  # pressed on a button, released away from it
+            return self.restored() + ["wmove %d %d" % button, "press",
+                                      "wmove %d %d" % self.inside(program["client"]), "release"]
+        if kind == "dblclick":
+            if rng.random() < 0.5:  # on the empty caption it maximises or restores
+                self.maximised = not self.maximised
+                return ["wmove %d %d" % self.inside(program["caption"]), "dblclick"]
+            return self.restored() + ["wmove %d %d" % button, "dblclick"]
+        if kind == "wait":
+            return ["wait %d" % rng.choice([50, 300, 700, 1200])]
+        if kind == "activation":
+            self.inactive = rng.random() < 0.5
+            return ["deactivate" if self.inactive else "activate"]
+        if kind == "window":
+            command = rng.choice(["maximize", "restore"])
+            self.maximised = command == "maximize"
+            return [command, "wait %d" % rng.randint(0, 200)]
+        opener, items = program["menu"]
+        choice = "dismiss" if rng.random() < 0.4 else "choose " + rng.choice(items)
+        self.maximised = self.inactive = False
+        x0, y0, x1, y1 = program["client"]
+        # Past the double-click time: a second press there would be a double click, not a press.
+        return ["restore", "activate", "wmove %d %d" % ((x0 + x1) // 2, (y0 + y1) // 2),
+                "wait 600", "wmove %d %d" % opener, "press", choice, "release"]
+
+
+def make_script(program, seed, steps):
+    walker = Walker(random.Random(seed), program)
+    lines = ["# soak, seed %d, %d steps" % (seed, steps)]
+    marks = []  # the step before which each stats line is read
+    for n in range(steps):
+        if n % STATS_EVERY == 0:
+            lines += walker.rest()
+            marks.append(n)
+        lines += walker.step()
+    lines += walker.rest()
+    marks.append(steps)
+    lines += ["wait 600", "wmove %d %d" % program["menu"][0], "press",
+              "choose " + program["exit"]]
+    return "\n".join(lines) + "\n", marks
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("program")
+    ap.add_argument("binary")
+    ap.add_argument("--steps", type=int, default=20000)
+    ap.add_argument("--seed", type=int, default=None)
+    ap.add_argument("--out", default=".")
+    args = ap.parse_args()
+    if args.program not in PROGRAMS:
+        print("soak.py: no table entry for '%s'" % args.program, file=sys.stderr)
+        return 2
+    if args.steps < FIRST_READING + STATS_EVERY:
+        print("soak.py: at least %d steps" % (FIRST_READING + STATS_EVERY), file=sys.stderr)
+        return 2
+    seed = args.seed if args.seed is not None else int(time.time() * 1000) % 1000000007
+    print("soak %s: seed %d, %d steps" % (args.program, seed, args.steps), flush=True)
+    script, marks = make_script(PROGRAMS[args.program], seed, args.steps)
+    os.makedirs(args.out, exist_ok=True)
+    path = os.path.join(args.out, "%s-%d.txt" % (args.program, seed))
+    with open(path, "w") as f:
+        f.write(script)
+    replay = "replay: bash scripts/soak.sh %s --seed %d --steps %d" % (args.program, seed,
+                                                                       args.steps)
+    started = time.time()
+    run = subprocess.run([args.binary, "--headless", "--script", path, "--out", args.out],
+                         capture_output=True, text=True)
+    seconds = time.time() - started
+    readings = [tuple(int(v) for v in m.groups()) for m in
+                re.finditer(r"^stats: gdi (\d+) rss (\d+) peak (\d+)$", run.stdout, re.M)]
+    problems = []
+    if run.returncode != 0:
+        problems.append("exit status %d:\n%s" % (run.returncode, run.stderr[-4000:]))
+    elif not run.stdout.rstrip().endswith("closed"):
+        problems.append("the program did not end with 'closed'")
+    elif len(set(re.findall(r"^menu: .*$", run.stdout, re.M))) > 1:
+        # The menu is only opened restored, so it always opens at one place.
+        problems.append("the window was dragged: the menu opened at more than one place")
+    elif len(readings) != len(marks):
+        problems.append("%d stats lines for %d rests" % (len(readings), len(marks)))
+    else:
+        first = next(i for i, n in enumerate(marks) if n >= FIRST_READING)
+        (gdi0, rss0, _), (gdi1, rss1, peak1) = readings[first], readings[-1]
+        print("soak %s: %d steps (%d commands) in %.0f s; at the start: %d GDI objects, %d KB "
+              "resident, peak %d KB; at step %d: %d GDI objects, %d KB resident; at step %d: %d "
+              "GDI objects, %d KB resident, peak %d KB"
+              % (args.program, args.steps, script.count("\n") - 1, seconds, *readings[0],
+                 marks[first], gdi0, rss0, marks[-1], gdi1, rss1, peak1))
+        print("soak %s: %s" % (args.program, ", ".join(
+            "%d %s lines" % (len(re.findall(r"^%s: " % kind, run.stdout, re.M)), kind)
+            for kind in ("message", "menu", "hint"))))
+        print("soak %s: readings (step gdi rss): %s" % (args.program, " ".join(
+            "%d:%d:%d" % (n, g, r) for n, (g, r, _) in zip(marks, readings))))
+        if gdi1 != gdi0:
+            problems.append("GDI objects went from %d to %d" % (gdi0, gdi1))
+        if rss1 > rss0 + max(RSS_SLACK_KB, RSS_SLACK_SHARE * rss0):
+            problems.append("resident memory grew from %d KB to %d KB" % (rss0, rss1))
+    if problems:
+        for p in problems:
+            print("soak %s: FAILED: %s" % (args.program, p), file=sys.stderr)
+        print("soak %s: script %s; %s" % (args.program, path, replay), file=sys.stderr)
+        return 1
+    print("soak %s: passed (seed %d)" % (args.program, seed))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
