@@ -73,6 +73,17 @@ bool UnhookForm(TCustomForm* AForm, const TWndMethod& AFormProc);
 // The screen point of a hit test or a non-client mouse message in window coordinates.
 TPoint WindowPoint(HWND AWindow, LPARAM APoint);
 
+// A press outside an open menu closes the menu and is then delivered to the window under it.
+// When that press, still in AWindow's queue, lands where AOnButton (window coordinates) says
+// the button that opened the menu is, it only closed the menu: it is taken off the queue, or
+// the button would open its menu again at once and could never close it.
+template <class F> void DropDismissingPress(HWND AWindow, F AOnButton) {
+    MSG press{};
+    if (PeekMessageW(&press, AWindow, WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK, PM_NOREMOVE) &&
+        press.message != WM_NCLBUTTONUP && AOnButton(WindowPoint(AWindow, press.lParam)))
+        PeekMessageW(&press, AWindow, press.message, press.message, PM_REMOVE);
+}
+
 // The WM_SETTEXT a component lets through: AFormCaption takes the new caption; with
 // ABlank the window's own text (and with it the system's caption and the taskbar) stays
 // empty. AMessage's text pointer is the caller's again when this returns, except when

@@ -160,8 +160,12 @@ void TKivoMenuButton::NewFormWndProc(TMessage& Message) {
             // The state is found again for the screen point (0, 0), which normally lies off
             // the caption and draws the button normal. A press that opened the menu clicks
             // nothing.
-            if (FForm == form)
+            if (FForm == form) {
                 form->Perform(WM_NCHITTEST, 0, 0);
+                // After the closing hit test, which must not undo the hover the press finds.
+                cb::DropDismissingPress(
+                    form->Handle(), [this](TPoint APoint) { return FBtnRect.Contains(APoint); });
+            }
         }
         return;
     }

@@ -171,16 +171,10 @@ void TKivoToolbar::NewFormWndProc(TMessage& Message) {
             // The hover is found again for the screen point (0, 0), which normally clears it
             // and draws the button normal.
             form->Perform(WM_NCHITTEST, 0, 0);
-            // A press outside a menu closes it and then reaches the window under it (taken
-            // after the closing hit test, which must not undo the hover this one finds). On this
-            // button it only closes the menu, or the button could never close its own menu.
-            MSG dismissing{};
-            if (PeekMessageW(&dismissing, form->Handle(), WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK,
-                             PM_NOREMOVE) &&
-                dismissing.message != WM_NCLBUTTONUP && IsListed(FButtons, button) &&
-                GetButtonAtXY(WindowPoint(form->Handle(), dismissing.lParam)) == button)
-                PeekMessageW(&dismissing, form->Handle(), dismissing.message, dismissing.message,
-                             PM_REMOVE);
+            // After the closing hit test, which must not undo the hover the press finds.
+            cb::DropDismissingPress(form->Handle(), [&](TPoint APoint) {
+                return IsListed(FButtons, button) && GetButtonAtXY(APoint) == button;
+            });
         }
         return;
     }

@@ -39,6 +39,8 @@ PROGRAMS = {
         "exit": "Exit",
     },
 }
+# The same bar, with its pictures from an image list and its clicks from actions.
+PROGRAMS["barshow-lists"] = dict(PROGRAMS["barshow"])
 
 STATS_EVERY = 250
 FIRST_READING = 1000  # the first thousand steps settle caches, pools and the quarantine

@@ -231,16 +231,50 @@ TEST_F(MenuButtonMessages, TheDropDownMenuOpensUnderTheButtonWhileItIsDownAndCli
     EXPECT_EQ(chosen, 1);
     ASSERT_FALSE(Events.empty());
     EXPECT_EQ(Events.front(), "menu: " + std::to_string(r.Left) + " " + std::to_string(r.Bottom));
-    // Re-evaluated at (0, 0) after the menu: normal again, drawn so.
-    EXPECT_EQ(Button->State(), 0);
-    EXPECT_EQ(AtButton(), Opaque(clRed));
+    // Re-evaluated at (0, 0) after the menu, then found again by the system's own move at the
+    // still cursor once the menu has gone: hovered, drawn so.
+    EXPECT_EQ(Button->State(), 1);
+    EXPECT_EQ(AtButton(), Opaque(clLime));
     // The release finds nothing down: no click; it reaches the system.
     Release();
     EXPECT_EQ(Clicks, 0);
-    // The next mouse move finds the hover again.
-    MoveTo(POINT{ButtonCentre().x + 1, ButtonCentre().y});
     EXPECT_EQ(Button->State(), 1);
     delete Form;
+}
+
+// A press on the button while its own menu is open closes the menu and opens nothing: the
+// system delivers the dismissing press to the window, but it is the end of that menu, not a
+// new press.
+TEST_F(MenuButtonMessages, APressOnTheButtonClosesItsOwnOpenMenu) {
+    for (unsigned delay : {0u, 1000u}) {
+        SCOPED_TRACE(delay);
+        Attach();
+        CountClicks();
+        int chosen = 0;
+        Button->SetDropDownMenu(NewMenu(chosen));
+        MoveTo(ButtonCentre());
+        Events.clear();
+        Then([&] {
+            const POINT p = ButtonCentre();
+            sim::AdvanceClock(delay);
+            sim::MouseMove(p.x, p.y);
+            sim::MouseDown();
+            sim::MouseUp();
+        });
+        Then([] { sim::DismissMenu(); }); // only a menu opened again waits for this
+        Press();
+        std::size_t menus = 0;
+        for (const std::string& e : Events)
+            menus += e.rfind("menu: ", 0) == 0;
+        EXPECT_EQ(menus, 1u);
+        EXPECT_FALSE(sim::MenuOpen());
+        EXPECT_EQ(chosen, 0);
+        EXPECT_EQ(Clicks, 0);
+        EXPECT_EQ(Form->WindowState(), wsNormal);
+        ClearSteps();
+        delete Form;
+        Wait();
+    }
 }
 
 TEST_F(MenuButtonMessages, HintsFollowTheManualClock) {

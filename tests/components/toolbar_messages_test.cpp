@@ -273,14 +273,15 @@ TEST_F(ToolbarMouseEvents, ComeForTheWholeFrameBeforeTheToolbarActs) {
     EXPECT_EQ(Seen, (std::vector<std::string>{"move 250,12", "move 1,100"}));
 
     // A press on the caption: reported, then the system's move loop takes the mouse, release
-    // included.
+    // included. The window moved under the cursor, so the system's own move at the cursor
+    // follows: the same window point as the press.
     MoveTo(AtWindow(250, 12));
     Seen.clear();
     sim::MouseDown();
     sim::MouseMove(AtWindow(260, 22).x, AtWindow(260, 22).y);
     sim::MouseUp();
     sim::PumpMessages();
-    EXPECT_EQ(Seen, std::vector<std::string>{"press 250,12"});
+    EXPECT_EQ(Seen, (std::vector<std::string>{"press 250,12", "move 250,12"}));
     EXPECT_EQ(WindowRect().left, 110) << "the window moved with the mouse";
 }
 
