@@ -24,7 +24,8 @@ import sys
 import time
 
 # Per program, in window coordinates of the main form (see each program's tour.txt):
-#   buttons   the caption bar's buttons to hover and click (the menu opener apart)
+#   buttons   the caption bar's buttons to hover and click (the menu opener apart); a program
+#             whose only button opens the menu has none, and its opener is only hovered
 #   caption   a box of empty caption, clear of the system's caption buttons
 #   client    a box of the client area
 #   menu      the point whose press opens the application menu, and the items that may be
@@ -41,6 +42,14 @@ PROGRAMS = {
 }
 # The same bar, with its pictures from an image list and its clicks from actions.
 PROGRAMS["barshow-lists"] = dict(PROGRAMS["barshow"])
+# One application button, whose press opens the menu; the caption follows it.
+PROGRAMS["knobshow"] = {
+    "buttons": [],
+    "caption": (200, 8, 480, 24),
+    "client": (20, 60, 560, 350),
+    "menu": ((60, 11), ["New", "Open", "Save", "Save As ..."]),
+    "exit": "Exit",
+}
 
 STATS_EVERY = 250
 FIRST_READING = 1000  # the first thousand steps settle caches, pools and the quarantine
@@ -88,7 +97,12 @@ class Walker:
             ["hover", "hint", "caption", "client", "click", "cancel", "dblclick", "wait",
              "activation", "window", "menu"],
             weights=[20, 5, 8, 10, 12, 5, 4, 10, 5, 4, 6])[0]
-        button = self.jitter(rng.choice(program["buttons"]), 2)
+        if not program["buttons"]:
+            if kind in ("hover", "hint", "click", "cancel"):
+                return ["wmove %d %d" % self.jitter(program["menu"][0])]
+            if kind == "dblclick":
+                kind = "window"
+        button = self.jitter(rng.choice(program["buttons"] or [program["menu"][0]]), 2)
         if kind == "hover":
             return ["wmove %d %d" % self.jitter(rng.choice(program["buttons"]))]
         if kind == "hint":  # a hint shows at the first move after the hint pause
