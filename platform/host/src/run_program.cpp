@@ -146,6 +146,10 @@ int RunProgram(int AArgc, const char* const* AArgv, const Program& AProgram) {
 
     gLastRun.Windowed = windowed;
     gLastRun.FramesPresented = window ? window->FramesPresented() : 0;
+    if (window) {
+        gLastRun.WindowTitle = window->Title();
+        gLastRun.CursorsShown = window->CursorsShown();
+    }
     gLastRun.CommandsRun = session.CommandsRun();
     if (session.Failed())
         return Fail(name, "script " + scriptName + ": " + session.Error());

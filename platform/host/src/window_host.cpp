@@ -1,10 +1,14 @@
 // The SDL2 window host.
 #include "window_host.h"
 
+#include "vcl/Forms.h"
 #include "winapi/desktop.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -63,6 +67,63 @@ int VirtualKeyOf(SDL_Keycode AKey) {
     }
 }
 
+// The host's own cursor for a simulated standard cursor (IDC_* number).
+SDL_SystemCursor SystemCursorFor(int AId) {
+    switch (AId) {
+    case 32513: // IDC_IBEAM
+        return SDL_SYSTEM_CURSOR_IBEAM;
+    case 32514: // IDC_WAIT
+        return SDL_SYSTEM_CURSOR_WAIT;
+    case 32515: // IDC_CROSS
+        return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case 32642: // IDC_SIZENWSE
+        return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case 32643: // IDC_SIZENESW
+        return SDL_SYSTEM_CURSOR_SIZENESW;
+    case 32644: // IDC_SIZEWE
+        return SDL_SYSTEM_CURSOR_SIZEWE;
+    case 32645: // IDC_SIZENS
+        return SDL_SYSTEM_CURSOR_SIZENS;
+    case 32646: // IDC_SIZEALL
+        return SDL_SYSTEM_CURSOR_SIZEALL;
+    case 32648: // IDC_NO
+        return SDL_SYSTEM_CURSOR_NO;
+    case 32649: // IDC_HAND
+        return SDL_SYSTEM_CURSOR_HAND;
+    default: // IDC_ARROW and anything the host has no shape for
+        return SDL_SYSTEM_CURSOR_ARROW;
+    }
+}
+
+std::string Utf8(const String& AText) {
+    std::string out;
+    for (std::size_t i = 0; i < AText.size(); ++i) {
+        char32_t c = AText[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < AText.size() && AText[i + 1] >= 0xDC00 &&
+            AText[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (AText[++i] - 0xDC00);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// The longest a person's idle program sleeps before looking again, with no timer due.
+constexpr Uint32 IdleWait = 500;
+
 int ButtonOf(Uint8 AButton) {
     return AButton == SDL_BUTTON_LEFT ? VK_LBUTTON : AButton == SDL_BUTTON_RIGHT ? VK_RBUTTON : 0;
 }
@@ -80,11 +141,50 @@ struct WindowHost::Impl {
     bool AskedClose = false;
     bool Started = false; // SDL video is ours to shut down
     Uint32 LastTicks = 0;
+    // What the window shows of the desktop: the message count it was composed at.
+    std::uint64_t ComposedAt = ~std::uint64_t(0);
+    std::string Title;
+    std::map<int, SDL_Cursor*> Cursors; // per IDC_* number, made on first use
+    int CursorShown = 0;
+    std::vector<int> CursorsShown;
+    HWND DeactivatedForm = nullptr; // active when the host window lost the focus
 
     Impl(Session& ASession, bool AScripted) : Run(ASession), Scripted(AScripted) {}
+    ~Impl() {
+        for (auto& [id, cursor] : Cursors)
+            SDL_FreeCursor(cursor);
+    }
 
+    // The window's title is the application's; until the program names itself, the host's.
+    void FollowTitle() {
+        const std::string title = Utf8(Application->Title());
+        if (title.empty() || title == Title)
+            return;
+        Title = title;
+        SDL_SetWindowTitle(Window, title.c_str());
+    }
+
+    void FollowCursor() {
+        const int id = sim::CursorId(sim::CurrentCursor());
+        if (id == CursorShown)
+            return;
+        CursorShown = id;
+        CursorsShown.push_back(id);
+        SDL_Cursor*& cursor = Cursors[id];
+        if (!cursor)
+            cursor = SDL_CreateSystemCursor(SystemCursorFor(id));
+        if (cursor)
+            SDL_SetCursor(cursor);
+    }
+
+    // Idle means no message went to any window since the last picture: the screen is the same.
     void Present() {
+        FollowTitle();
+        FollowCursor();
+        if (!Exposed && sim::DeliveredMessages() == ComposedAt)
+            return;
         ComposeUpToDate();
+        ComposedAt = sim::DeliveredMessages();
         const sim::Settings& s = sim::GetSettings();
         const std::uint32_t* pixels = sim::ScreenPixels();
         if (!pixels)
@@ -112,9 +212,45 @@ struct WindowHost::Impl {
             ++QuitRequests;
             break;
         case SDL_WINDOWEVENT:
-            if (AEvent.window.event == SDL_WINDOWEVENT_EXPOSED)
+            switch (AEvent.window.event) {
+            case SDL_WINDOWEVENT_EXPOSED:
                 Exposed = true;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                // Another program came to the front: the form looks inactive, as it would.
+                if (!Scripted && (DeactivatedForm = GetActiveWindow()) != nullptr)
+                    SetActiveWindow(nullptr);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                if (!Scripted && DeactivatedForm && IsWindow(DeactivatedForm) && !GetActiveWindow())
+                    SetActiveWindow(DeactivatedForm);
+                DeactivatedForm = nullptr;
+                break;
+            case SDL_WINDOWEVENT_LEAVE:
+                // The pointer went off the screen: nothing of the desktop is under it any more.
+                if (!Scripted)
+                    sim::MouseMove(-1, -1);
+                break;
+            default:
+                break;
+            }
             break;
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            // A script is the only input of a scripted run: a person's hand does not mix in.
+            if (!Scripted)
+                HandleInput(AEvent);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void HandleInput(const SDL_Event& AEvent) {
+        switch (AEvent.type) {
         case SDL_MOUSEMOTION:
             sim::MouseMove(AEvent.motion.x, AEvent.motion.y);
             break;
@@ -142,6 +278,14 @@ struct WindowHost::Impl {
         }
     }
 
+    // Sleeps until input or the next timer; with nothing to wait for, a while.
+    Uint32 IdleTimeout() const {
+        DWORD due = 0;
+        if (!sim::NextTimerDue(due))
+            return IdleWait;
+        return std::clamp<Uint32>(static_cast<Uint32>(due), 1, IdleWait);
+    }
+
     // The simulated clock follows real time while a person drives the program.
     void AdvanceClock() {
         const Uint32 now = SDL_GetTicks();
@@ -160,7 +304,13 @@ struct WindowHost::Impl {
                 Handle(event);
             if (!QuitRequests)
                 return Run.RunNextCommand();
-        } else if (SDL_WaitEventTimeout(&event, 16)) {
+        } else if (Scripted && !QuitRequests) {
+            // The script has ended: the run ends as a headless one does, the main form closed
+            // once, then input has ended.
+            while (SDL_PollEvent(&event))
+                Handle(event);
+            return !Run.CloseRequested() && Run.CloseMainForm();
+        } else if (SDL_WaitEventTimeout(&event, static_cast<int>(IdleTimeout()))) {
             AdvanceClock();
             Handle(event);
             while (SDL_PollEvent(&event))
@@ -219,6 +369,14 @@ bool WindowHost::Step() {
 
 int WindowHost::FramesPresented() const {
     return FImpl->Frames;
+}
+
+std::string WindowHost::Title() const {
+    return FImpl->Window ? SDL_GetWindowTitle(FImpl->Window) : std::string();
+}
+
+const std::vector<int>& WindowHost::CursorsShown() const {
+    return FImpl->CursorsShown;
 }
 
 } // namespace host::detail

@@ -5,6 +5,8 @@
 #include "session.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace host::detail {
 
@@ -24,6 +26,9 @@ public:
     // command or waits briefly for real input. False when input has ended.
     bool Step();
     int FramesPresented() const;
+    std::string Title() const;
+    // The simulated cursors (IDC_* numbers) shown with the host's cursors, in order.
+    const std::vector<int>& CursorsShown() const;
 
 private:
     struct Impl;

@@ -91,9 +91,11 @@ int RunProgram(int AArgc, const char* const* AArgv, std::string_view ADefaultTou
 
 // What the last run did, for tests and diagnostics.
 struct RunInfo {
-    bool Windowed = false;   // the SDL window host ran
-    int FramesPresented = 0; // frames the window host put on its window
-    int CommandsRun = 0;     // script commands the runner executed
+    bool Windowed = false;         // the SDL window host ran
+    int FramesPresented = 0;       // frames the window host put on its window
+    int CommandsRun = 0;           // script commands the runner executed
+    std::string WindowTitle;       // the window host's title when the run ended
+    std::vector<int> CursorsShown; // simulated cursors (IDC_*) the window host showed, in order
     int ExitStatus = 0;
     std::string Error; // what was reported on standard error, empty when nothing
 };

@@ -78,6 +78,12 @@ int CursorId(HCURSOR ACursor);
 // Live windows, topmost first (hidden ones included).
 std::vector<HWND> WindowsInZOrder();
 
+// How many messages window procedures have been given so far. Nothing on this desktop draws
+// outside a window procedure, so a host that sees the count unchanged knows the screen is too.
+std::uint64_t DeliveredMessages();
+// The milliseconds until the next timer falls due (0 when one is due now); false for none.
+bool NextTimerDue(DWORD& AMilliseconds);
+
 // Called for every message delivered to a window procedure (sent or dispatched), before the
 // procedure runs. Tests record message sequences with it; an empty hook removes it.
 using MessageHook = std::function<void(HWND, UINT, WPARAM, LPARAM)>;

@@ -43,6 +43,7 @@ LRESULT WindowManager::Deliver(HWND AHandle, UINT AMsg, WPARAM AWParam, LPARAM A
     if (!window || !window->WndProc)
         return 0;
     const WNDPROC proc = window->WndProc;
+    ++FDelivered;
     if (FHook) {
         const sim::MessageHook hook = FHook; // the hook may replace itself
         hook(AHandle, AMsg, AWParam, ALParam);
@@ -210,6 +211,19 @@ UINT_PTR WindowManager::AddTimer(HWND AHandle, UINT_PTR AId, UINT AElapse, TIMER
         }
     FTimers.push_back(Timer{AHandle, AId, elapse, AProc, sim::Ticks() + elapse});
     return AHandle ? (AId ? AId : 1) : AId;
+}
+
+bool WindowManager::NextTimerDue(DWORD& AMilliseconds) const {
+    const DWORD now = sim::Ticks();
+    bool any = false;
+    for (const Timer& timer : FTimers) {
+        const auto left = static_cast<std::int32_t>(timer.Due - now);
+        const DWORD wait = left > 0 ? static_cast<DWORD>(left) : 0;
+        if (!any || wait < AMilliseconds)
+            AMilliseconds = wait;
+        any = true;
+    }
+    return any;
 }
 
 bool WindowManager::RemoveTimer(HWND AHandle, UINT_PTR AId) {
@@ -385,6 +399,14 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
 
 void sim::SetInputProvider(InputProvider AProvider) {
     WM().SetProvider(std::move(AProvider));
+}
+
+std::uint64_t sim::DeliveredMessages() {
+    return WM().Delivered();
+}
+
+bool sim::NextTimerDue(DWORD& AMilliseconds) {
+    return WM().NextTimerDue(AMilliseconds);
 }
 
 void sim::SetMessageHook(MessageHook AHook) {

@@ -259,6 +259,8 @@ public:
     // calls the provider itself, once per idle turn.
     const sim::InputProvider& Provider() const { return FProvider; }
     void SetHook(sim::MessageHook AHook) { FHook = std::move(AHook); }
+    std::uint64_t Delivered() const { return FDelivered; }
+    bool NextTimerDue(DWORD& AMilliseconds) const;
 
     // -- Reset
     void Reset();
@@ -319,6 +321,7 @@ private:
     InputFilter FInputFilter;
     sim::InputProvider FProvider;
     sim::MessageHook FHook;
+    std::uint64_t FDelivered = 0;
     std::vector<HDC> FMadeDCs;
     std::shared_ptr<Surface> FScreen;
     std::uintptr_t FNextHandle = 0x10000;
