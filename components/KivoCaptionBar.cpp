@@ -13,6 +13,13 @@ constexpr UINT kNonClientMetricsSize = KIVO_LISTS_FLAVOUR ? 504 : 500;
 
 const WCHAR kEmptyText[] = u"";
 
+// Puts a field of a message back on every path out of the scope, a raised one included.
+template <class T> struct Restore {
+    T& Field;
+    T Saved;
+    ~Restore() { Field = Saved; }
+};
+
 // The update region of WM_NCPAINT: 0 and 1 stand for the whole frame.
 bool IsRegion(WPARAM AUpdate) {
     return AUpdate > 1;
@@ -128,13 +135,8 @@ void PassCaption(TMessage& AMessage, const TWndMethod& APrev, String& AFormCapti
         APrev(AMessage);
         return;
     }
-    const LPARAM original = AMessage.LParam;
+    const Restore<LPARAM> restore{AMessage.LParam, AMessage.LParam};
     AMessage.LParam = reinterpret_cast<LPARAM>(caption.c_str());
-    struct Restore {
-        TMessage& M;
-        LPARAM L;
-        ~Restore() { M.LParam = L; }
-    } restore{AMessage, original};
     APrev(AMessage);
 }
 
@@ -209,13 +211,9 @@ bool PaintFrameWithout(TMessage& AMessage, const TWndMethod& APrev, HWND AWindow
         const winutil::RegionObject whole(CreateRectRgnIndirect(&window));
         CombineRgn(clip.Get(), whole.Get(), clip.Get(), RGN_DIFF);
     }
-    AMessage.WParam = reinterpret_cast<WPARAM>(clip.Get());
     // The caller's region comes back also when the system's painting raises.
-    struct Restore {
-        TMessage& M;
-        WPARAM W;
-        ~Restore() { M.WParam = W; }
-    } restore{AMessage, update};
+    const Restore<WPARAM> restore{AMessage.WParam, update};
+    AMessage.WParam = reinterpret_cast<WPARAM>(clip.Get());
     APrev(AMessage);
     return true;
 }
