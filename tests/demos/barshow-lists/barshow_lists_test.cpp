@@ -7,6 +7,7 @@
 #include "forms_fixture.h"
 #include "image_compare.h"
 #include "kMainFormResource.h"
+#include "program_run.h"
 
 #include "vcl/Graphics.h"
 #include "vcl/PngImage.h"
@@ -647,38 +648,9 @@ TEST_F(BarshowListsRunning, ActionCaptionAndHintChangesReachTheButtonAndTheMenu)
 
 // ---- The program ------------------------------------------------------------------------------
 
-struct ProgramRun {
-    int Status = -1;
-    std::vector<std::string> Lines;
-};
-
-std::string Quote(const std::string& AText) {
-    std::string quoted = "'";
-    for (char c : AText)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// Runs the program as a person would start it, with AEnv before it, and collects its standard
-// output line by line.
+// The program under test, started as a person would start it.
 ProgramRun RunProgram(const std::vector<std::string>& AArgs, const std::string& AEnv = "") {
-    std::string command = AEnv + " " + Quote(DEMO_PROGRAM);
-    for (const std::string& a : AArgs)
-        command += " " + Quote(a);
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    std::string text;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        text.append(buffer, n);
-    const int status = pclose(pipe);
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        run.Lines.push_back(line);
-    return run;
+    return RunProgramAt(DEMO_PROGRAM, AArgs, AEnv);
 }
 
 struct Look {
