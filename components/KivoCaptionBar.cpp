@@ -11,7 +11,7 @@ namespace {
 // iPaddedBorderWidth, which older systems also accept.
 constexpr UINT kNonClientMetricsSize = KIVO_LISTS_FLAVOUR ? 504 : 500;
 
-const WCHAR kEmptyText[] = u"";
+const char16_t kEmptyText[] = u"";
 
 // Puts a field of a message back on every path out of the scope, a raised one included.
 template <class T> struct Restore {
@@ -128,7 +128,7 @@ void PassCaption(TMessage& AMessage, const TWndMethod& APrev, String& AFormCapti
     const auto* text = reinterpret_cast<const WCHAR*>(AMessage.LParam);
     // The text may be AFormCaption's own buffer (the component writing the kept caption
     // back), which the assignment frees: the message carries a copy that outlives it.
-    const String caption = text != nullptr ? String(text) : String();
+    const String caption = text != nullptr ? String(winutil::Utf16(text)) : String();
     AFormCaption = caption;
     if (ABlank) {
         AMessage.LParam = reinterpret_cast<LPARAM>(kEmptyText);
@@ -190,7 +190,8 @@ void DrawFormCaption(TCanvas* ACanvas, TFont* ACaptionFont, HWND AWindow, const 
     } else {
         // The canvas handle comes with the clear brush and the font colour set.
         RECT rect = AText;
-        DrawTextW(dc, ACaption.c_str(), static_cast<int>(ACaption.size()), &rect, format);
+        DrawTextW(dc, winutil::Wide(ACaption.c_str()), static_cast<int>(ACaption.size()), &rect,
+                  format);
     }
 }
 

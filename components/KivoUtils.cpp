@@ -108,7 +108,7 @@ HRESULT DrawCompositedText(HDC ADC, const String& AText, TRect& ARect, UINT AFor
     // The caption of an active window: its text metrics are the ones the caption bar uses.
     HTHEME theme = TStyleManager::ActiveStyle()->Theme(teWindow);
     const HRESULT result =
-        DrawThemeTextEx(theme, ADC, WP_CAPTION, CS_ACTIVE, AText.c_str(),
+        DrawThemeTextEx(theme, ADC, WP_CAPTION, CS_ACTIVE, winutil::Wide(AText.c_str()),
                         static_cast<int>(AText.size()), AFormat, &rect, &options);
     ARect = rect;
     return result;

@@ -11,7 +11,7 @@
 
 #include "vcl/Graphics.h"
 #include "vcl/ImgList.h"
-#include "winapi/windows.h"
+#include "winutil/Win32.h"
 
 #include <bit>
 #include <cstdint>

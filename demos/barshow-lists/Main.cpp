@@ -94,7 +94,7 @@ void TfrmMain::kivoToolbarDrawButton(TObject* Sender, TKivoButton* AButton,
                      TargetCanvas->Font()->Color(), kGlowSize, false);
     } else {
         RECT rect = r;
-        DrawTextW(TargetCanvas->Handle(), AButton->Caption().c_str(),
+        DrawTextW(TargetCanvas->Handle(), winutil::Wide(AButton->Caption().c_str()),
                   static_cast<int>(AButton->Caption().size()), &rect, kCaptionFormat);
     }
 }

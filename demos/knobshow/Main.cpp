@@ -63,7 +63,7 @@ void TForm4::kivoMenuButtonDrawButton(TObject*, TCanvas* const TargetCanvas, TRe
                      kGlowSize, false);
     } else {
         RECT rect = r;
-        DrawTextW(TargetCanvas->Handle(), text.c_str(), static_cast<int>(text.size()), &rect,
-                  kCaptionFormat);
+        DrawTextW(TargetCanvas->Handle(), winutil::Wide(text.c_str()),
+                  static_cast<int>(text.size()), &rect, kCaptionFormat);
     }
 }

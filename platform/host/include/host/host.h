@@ -9,7 +9,7 @@
 // plays the script (or the program's default tour) and writes pictures with "snap". Both
 // install the one input provider every modal loop waits on (sim::SetInputProvider).
 
-#include "winapi/windows.h"
+#include "winutil/Win32.h"
 
 #include <functional>
 #include <string>
@@ -25,13 +25,14 @@ struct Options {
     bool Composition = true;
     bool Themes = true;
     DWORD VersionMajor = 6, VersionMinor = 1;
+    // The first option given that only the simulated desktop honours (--composition, --themes,
+    // --windows-version), empty when none: the real system's own settings cannot be chosen.
+    std::string DesktopOnlyOption;
 };
 
 // Reads the options after argv[0]. False, with a message for the user, on an unknown
 // option, a missing value or a value out of its set.
 bool ParseOptions(int AArgc, const char* const* AArgv, Options& AOptions, std::string& AError);
-// Puts the desktop options into sim::GetSettings().
-void ApplyOptions(const Options& AOptions);
 
 struct ScriptCommand {
     enum class Kind {

@@ -3,7 +3,7 @@
 // geometry, colours and event delegates. Everything above (components, graphics, forms)
 // stands on these.
 
-#include "winapi/windows.h"
+#include "winutil/Win32.h"
 
 #include <cstdint>
 #include <cstring>

@@ -521,10 +521,10 @@ public:
     MenuOwnerWindow() {
         WNDCLASSW cls{};
         cls.lpfnWndProc = DefWindowProcW;
-        cls.lpszClassName = kClassName;
+        cls.lpszClassName = winutil::Wide(kClassName);
         RegisterClassW(&cls); // fails harmlessly when the class exists
-        FHandle = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, u"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                  nullptr, nullptr, nullptr);
+        FHandle = CreateWindowExW(WS_EX_TOOLWINDOW, winutil::Wide(kClassName), winutil::Wide(u""),
+                                  WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
         if (FHandle == nullptr)
             throw EInvalidOperation("Out of system resources: no window for the popup menu");
     }
@@ -537,7 +537,7 @@ public:
     HWND Handle() const { return FHandle; }
 
 private:
-    static constexpr const WCHAR* kClassName = u"TPUtilWindow";
+    static constexpr const char16_t* kClassName = u"TPUtilWindow";
     HWND FHandle = nullptr;
 };
 

@@ -264,7 +264,7 @@ void TControl::DefaultHandler(TMessage& AMessage) {
     }
     case WM_SETTEXT: {
         const auto* text = reinterpret_cast<const WCHAR*>(AMessage.LParam);
-        FText = text != nullptr ? String(text) : String();
+        FText = text != nullptr ? String(winutil::Utf16(text)) : String();
         AMessage.Result = TRUE;
         break;
     }
@@ -409,17 +409,17 @@ void TWinControl::CreateWnd() {
     wc.style = params.WindowClassStyle;
     wc.lpfnWndProc = &TWinControl::WindowProcThunk;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = params.WinClassName.c_str();
+    wc.lpszClassName = winutil::Wide(params.WinClassName.c_str());
     RegisterClassW(&wc);
 
     TWinControl* previous = gCreationControl;
     gCreationControl = this;
     HWND handle = nullptr;
     try {
-        handle =
-            CreateWindowExW(params.ExStyle, params.WinClassName.c_str(), params.Caption.c_str(),
-                            params.Style, params.X, params.Y, params.Width, params.Height,
-                            params.WndParent, nullptr, nullptr, nullptr);
+        handle = CreateWindowExW(params.ExStyle, winutil::Wide(params.WinClassName.c_str()),
+                                 winutil::Wide(params.Caption.c_str()), params.Style, params.X,
+                                 params.Y, params.Width, params.Height, params.WndParent, nullptr,
+                                 nullptr, nullptr);
     } catch (...) {
         gCreationControl = previous;
         throw;
@@ -649,8 +649,8 @@ TRect TWinControl::ClientRect() const {
     const_cast<TWinControl*>(this)->CreateParams(params);
     RECT frame{0, 0, 0, 0};
     AdjustWindowRectEx(&frame, params.Style, FALSE, params.ExStyle);
-    return Rect(0, 0, std::max(0, FWidth - (frame.right - frame.left)),
-                std::max(0, FHeight - (frame.bottom - frame.top)));
+    return Rect(0, 0, std::max<int>(0, FWidth - (frame.right - frame.left)),
+                std::max<int>(0, FHeight - (frame.bottom - frame.top)));
 }
 
 TPoint TWinControl::ClientOrigin() const {

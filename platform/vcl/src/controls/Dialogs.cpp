@@ -4,5 +4,6 @@
 
 void ShowMessage(const String& AMsg) {
     String caption = Application != nullptr ? Application->Title() : String();
-    MessageBoxW(GetActiveWindow(), AMsg.c_str(), caption.c_str(), MB_OK);
+    MessageBoxW(GetActiveWindow(), winutil::Wide(AMsg.c_str()), winutil::Wide(caption.c_str()),
+                MB_OK);
 }

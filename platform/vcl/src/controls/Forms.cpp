@@ -453,7 +453,8 @@ void TApplication::HandleException(const std::exception& AError) {
     const String text = ErrorText(AError);
     HWND owner =
         FMainForm != nullptr && FMainForm->HandleAllocated() ? FMainForm->Handle() : nullptr;
-    MessageBoxW(owner, text.c_str(), FTitle.c_str(), MB_OK | kMbIconStop);
+    MessageBoxW(owner, winutil::Wide(text.c_str()), winutil::Wide(FTitle.c_str()),
+                MB_OK | kMbIconStop);
 }
 
 void TApplication::DestroyForms() {

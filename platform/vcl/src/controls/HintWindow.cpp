@@ -2,8 +2,8 @@
 
 #include "vcl/Graphics.h"
 
-#include "winapi/commctrl.h"
 #include "winutil/GdiGuards.h"
+#include "winutil/Win32.h"
 
 #include <algorithm>
 #include <vector>
@@ -38,7 +38,7 @@ int LineWidth(HDC ADC, const String& ALine) {
     if (ALine.empty())
         return 0;
     RECT r{0, 0, 0, 0};
-    DrawTextW(ADC, ALine.c_str(), static_cast<int>(ALine.size()), &r,
+    DrawTextW(ADC, winutil::Wide(ALine.c_str()), static_cast<int>(ALine.size()), &r,
               DT_CALCRECT | DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
     return r.right - r.left;
 }
@@ -84,7 +84,7 @@ void THintWindow::SetCaption(const String& AValue) {
         return;
     FCaption = AValue;
     if (FHandle != nullptr)
-        SetWindowTextW(FHandle, FCaption.c_str());
+        SetWindowTextW(FHandle, winutil::Wide(FCaption.c_str()));
 }
 
 TRect THintWindow::CalcHintRect(int AMaxWidth, const String& AHint, void*) {
@@ -106,9 +106,10 @@ HWND THintWindow::Handle() {
         return FHandle;
     INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
     InitCommonControlsEx(&icc);
-    HWND handle = CreateWindowExW(
-        WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSW, FCaption.c_str(), WS_POPUP, FBounds.Left,
-        FBounds.Top, FBounds.Width(), FBounds.Height(), nullptr, nullptr, nullptr, nullptr);
+    HWND handle =
+        CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSW,
+                        winutil::Wide(FCaption.c_str()), WS_POPUP, FBounds.Left, FBounds.Top,
+                        FBounds.Width(), FBounds.Height(), nullptr, nullptr, nullptr, nullptr);
     if (handle == nullptr)
         throw EInvalidOperation("Out of system resources: no hint window");
     // The system's class does the window's work; painting is ours, with Color and Font.
@@ -178,7 +179,7 @@ void THintWindow::Paint(HDC ADC) {
     for (const String& line : SplitLines(FCaption)) {
         RECT r{kPadLeft, y, client.right - kPadRight, y + lineHeight};
         if (!line.empty())
-            DrawTextW(ADC, line.c_str(), static_cast<int>(line.size()), &r,
+            DrawTextW(ADC, winutil::Wide(line.c_str()), static_cast<int>(line.size()), &r,
                       DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         y += lineHeight;
     }

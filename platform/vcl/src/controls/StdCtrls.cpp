@@ -49,7 +49,7 @@ void TLabel::Paint() {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(Enabled() ? Font()->Color() : clGrayText));
     RECT r = client;
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DrawTextFlags());
+    DrawTextW(dc, winutil::Wide(text.c_str()), static_cast<int>(text.size()), &r, DrawTextFlags());
 }
 
 void TLabel::AdjustBounds() {
@@ -65,7 +65,7 @@ void TLabel::AdjustBounds() {
     RECT r{0, 0, FWordWrap ? Width() : 0, 0};
     {
         winutil::SelectedObject font(dc, Font()->Handle());
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
+        DrawTextW(dc, winutil::Wide(text.c_str()), static_cast<int>(text.size()), &r,
                   DrawTextFlags() | DT_CALCRECT);
     }
     ReleaseDC(nullptr, dc);

@@ -37,8 +37,8 @@ void TGraphicsObject::Changed() {
 }
 
 namespace {
-// -Size * 96 / 72 and back, rounded as MulDiv rounds: half away from zero.
-int MulDiv(int ANumber, int ANumerator, int ADenominator) {
+// -Size * 96 / 72 and back, rounded as the system's MulDiv rounds: half away from zero.
+int ScaleRounded(int ANumber, int ANumerator, int ADenominator) {
     const double v = static_cast<double>(ANumber) * ANumerator / ADenominator;
     return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
 }
@@ -81,11 +81,11 @@ void TFont::SetHeight(int AValue) {
 }
 
 int TFont::Size() const {
-    return -MulDiv(FHeight, 72, PixelsPerInch);
+    return -ScaleRounded(FHeight, 72, PixelsPerInch);
 }
 
 void TFont::SetSize(int AValue) {
-    SetHeight(-MulDiv(AValue, PixelsPerInch, 72));
+    SetHeight(-ScaleRounded(AValue, PixelsPerInch, 72));
 }
 
 void TFont::SetColor(TColor AValue) {

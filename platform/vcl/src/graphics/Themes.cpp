@@ -66,7 +66,7 @@ TThemeHandles::~TThemeHandles() {
 HTHEME TThemeHandles::Theme(TThemedElement AElement) {
     HTHEME& handle = FHandles[AElement];
     if (handle == nullptr)
-        handle = OpenThemeData(nullptr, ThemeClassName(AElement));
+        handle = OpenThemeData(nullptr, winutil::Wide(ThemeClassName(AElement)));
     return handle;
 }
 

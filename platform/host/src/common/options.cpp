@@ -1,8 +1,6 @@
 // The command line every program shares.
 #include "host/host.h"
 
-#include "winapi/sim.h"
-
 #include <string_view>
 
 namespace host {
@@ -45,6 +43,10 @@ bool ParseOptions(int AArgc, const char* const* AArgv, Options& AOptions, std::s
             return false;
         }
         const std::string_view value = AArgv[++i];
+        const bool desktopOnly =
+            option == "--composition" || option == "--themes" || option == "--windows-version";
+        if (desktopOnly && options.DesktopOnlyOption.empty())
+            options.DesktopOnlyOption = option;
         bool ok = true;
         if (option == "--script") {
             options.Script = value;
@@ -70,14 +72,6 @@ bool ParseOptions(int AArgc, const char* const* AArgv, Options& AOptions, std::s
     }
     AOptions = options;
     return true;
-}
-
-void ApplyOptions(const Options& AOptions) {
-    sim::Settings& settings = sim::GetSettings();
-    settings.Composition = AOptions.Composition;
-    settings.Themes = AOptions.Themes;
-    settings.VersionMajor = AOptions.VersionMajor;
-    settings.VersionMinor = AOptions.VersionMinor;
 }
 
 } // namespace host

@@ -1,11 +1,11 @@
 // RunProgram: options, script, the chosen host, and the exit status.
+#include "common/run_support.h"
 #include "session.h"
 #include "window_host.h"
 
 #include "winapi/desktop.h"
 #include "winapi/popups.h"
-
-#include <stdlib.h> // mkdtemp
+#include "winapi/sim.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,9 +14,9 @@
 
 namespace host {
 
-namespace {
+using detail::Fail;
 
-RunInfo gLastRun;
+namespace {
 
 // Puts the desktop hooks back however the program's body leaves.
 struct HostHooks {
@@ -28,66 +28,21 @@ struct HostHooks {
     }
 };
 
-int Fail(const char* AProgramName, const std::string& AMessage) {
-    std::cerr << AProgramName << ": " << AMessage << std::endl;
-    gLastRun.Error = AMessage;
-    gLastRun.ExitStatus = 2;
-    return 2;
-}
-
-bool ReadFile(const std::string& APath, std::string& AText) {
-    std::ifstream in(APath, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    AText = text.str();
-    return !in.bad();
-}
-
-// A new, empty folder of this run's own for the tour's pictures: two runs, or two users, never
-// write into each other's pictures.
-bool MakeTourFolder(const std::string& AProgramName, std::string& AFolder) {
-    std::error_code error;
-    const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
-    if (error)
-        return false;
-    std::string pattern = (temp / (AProgramName + "-tour-XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        return false;
-    AFolder = pattern;
-    return true;
-}
-
-std::string ProgramName(int AArgc, const char* const* AArgv) {
-    if (AArgc < 1 || AArgv[0] == nullptr || *AArgv[0] == 0)
-        return "program";
-    return std::filesystem::path(AArgv[0]).filename().string();
+// Puts the desktop options into sim::GetSettings().
+void ApplyOptions(const Options& AOptions) {
+    sim::Settings& settings = sim::GetSettings();
+    settings.Composition = AOptions.Composition;
+    settings.Themes = AOptions.Themes;
+    settings.VersionMajor = AOptions.VersionMajor;
+    settings.VersionMinor = AOptions.VersionMinor;
 }
 
 } // namespace
 
-const RunInfo& LastRun() {
-    return gLastRun;
-}
-
-int RunProgram(int AArgc, const char* const* AArgv, std::function<void()> ABody) {
-    Program program;
-    program.Body = std::move(ABody);
-    return RunProgram(AArgc, AArgv, program);
-}
-
-int RunProgram(int AArgc, const char* const* AArgv, std::string_view ADefaultTour,
-               std::function<void()> ABody) {
-    Program program;
-    program.Body = std::move(ABody);
-    program.DefaultTour = ADefaultTour;
-    return RunProgram(AArgc, AArgv, program);
-}
-
 int RunProgram(int AArgc, const char* const* AArgv, const Program& AProgram) {
-    gLastRun = RunInfo{};
-    const std::string programName = ProgramName(AArgc, AArgv);
+    detail::LastRunRecord() = RunInfo{};
+    RunInfo& run = detail::LastRunRecord();
+    const std::string programName = detail::ProgramName(AArgc, AArgv);
     const char* name = programName.c_str();
     Options options;
     std::string error;
@@ -98,7 +53,7 @@ int RunProgram(int AArgc, const char* const* AArgv, const Program& AProgram) {
     const bool windowed = !options.Headless && detail::WindowHostAvailable();
     const bool playsTour = !windowed && options.Script.empty() && !AProgram.DefaultTour.empty();
     if (options.OutDir.empty() && playsTour) {
-        if (!MakeTourFolder(programName, options.OutDir))
+        if (!detail::MakeTourFolder(programName, options.OutDir))
             return Fail(name, "cannot make a folder for the tour's pictures");
     } else if (options.OutDir.empty()) {
         options.OutDir = ".";
@@ -107,7 +62,7 @@ int RunProgram(int AArgc, const char* const* AArgv, const Program& AProgram) {
     std::string scriptName = "default tour";
     if (!options.Script.empty()) {
         scriptName = options.Script;
-        if (!ReadFile(options.Script, scriptText))
+        if (!detail::ReadFile(options.Script, scriptText))
             return Fail(name, "cannot read the script '" + options.Script + "'");
     } else if (!windowed) {
         scriptText = AProgram.DefaultTour;
@@ -144,13 +99,13 @@ int RunProgram(int AArgc, const char* const* AArgv, const Program& AProgram) {
     if (AProgram.Body)
         AProgram.Body();
 
-    gLastRun.Windowed = windowed;
-    gLastRun.FramesPresented = window ? window->FramesPresented() : 0;
+    run.Windowed = windowed;
+    run.FramesPresented = window ? window->FramesPresented() : 0;
     if (window) {
-        gLastRun.WindowTitle = window->Title();
-        gLastRun.CursorsShown = window->CursorsShown();
+        run.WindowTitle = window->Title();
+        run.CursorsShown = window->CursorsShown();
     }
-    gLastRun.CommandsRun = session.CommandsRun();
+    run.CommandsRun = session.CommandsRun();
     if (session.Failed())
         return Fail(name, "script " + scriptName + ": " + session.Error());
     if (playsTour)

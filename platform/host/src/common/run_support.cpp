@@ -1,0 +1,91 @@
+// What the hosts share around a run.
+#include "common/run_support.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+
+namespace host {
+
+namespace detail {
+
+RunInfo& LastRunRecord() {
+    static RunInfo run;
+    return run;
+}
+
+int Fail(const std::string& AProgramName, const std::string& AMessage) {
+    std::cerr << AProgramName << ": " << AMessage << std::endl;
+    LastRunRecord().Error = AMessage;
+    LastRunRecord().ExitStatus = 2;
+    return 2;
+}
+
+bool ReadFile(const std::string& APath, std::string& AText) {
+    std::ifstream in(APath, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    AText = text.str();
+    return !in.bad();
+}
+
+bool MakeTourFolder(const std::string& AProgramName, std::string& AFolder) {
+    std::error_code error;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    if (error)
+        return false;
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device seed;
+    std::mt19937 random(seed());
+    std::uniform_int_distribution<int> pick(0, sizeof(kLetters) - 2);
+    // create_directory makes the folder only when it did not exist: a name another run took
+    // first is never shared, the next try draws a new one.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix(6, ' ');
+        for (char& c : suffix)
+            c = kLetters[pick(random)];
+        const std::filesystem::path folder = temp / (AProgramName + "-tour-" + suffix);
+        if (std::filesystem::create_directory(folder, error)) {
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, error);
+            AFolder = folder.string();
+            return true;
+        }
+        if (error)
+            return false;
+    }
+    return false;
+}
+
+std::string ProgramName(int AArgc, const char* const* AArgv) {
+    if (AArgc < 1 || AArgv[0] == nullptr || *AArgv[0] == 0)
+        return "program";
+    return std::filesystem::path(AArgv[0]).stem().string();
+}
+
+} // namespace detail
+
+const RunInfo& LastRun() {
+    return detail::LastRunRecord();
+}
+
+int RunProgram(int AArgc, const char* const* AArgv, std::function<void()> ABody) {
+    Program program;
+    program.Body = std::move(ABody);
+    return RunProgram(AArgc, AArgv, program);
+}
+
+int RunProgram(int AArgc, const char* const* AArgv, std::string_view ADefaultTour,
+               std::function<void()> ABody) {
+    Program program;
+    program.Body = std::move(ABody);
+    program.DefaultTour = ADefaultTour;
+    return RunProgram(AArgc, AArgv, program);
+}
+
+} // namespace host

@@ -1,0 +1,21 @@
+#pragma once
+// What the hosts share around a run: the last run's record, failing with a message, reading the
+// script and the tour's own folder.
+
+#include "host/host.h"
+
+#include <string>
+
+namespace host::detail {
+
+RunInfo& LastRunRecord();
+// Reports AMessage on standard error (and in the run's record); returns the exit status 2.
+int Fail(const std::string& AProgramName, const std::string& AMessage);
+bool ReadFile(const std::string& APath, std::string& AText);
+// A new, empty folder of this run's own under the temporary folder, named
+// "<program>-tour-XXXXXX": two runs, or two users, never write into each other's pictures.
+bool MakeTourFolder(const std::string& AProgramName, std::string& AFolder);
+// The program's file name without folders (and without ".exe"), "program" when unknown.
+std::string ProgramName(int AArgc, const char* const* AArgv);
+
+} // namespace host::detail

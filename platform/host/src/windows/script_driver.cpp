@@ -1,0 +1,479 @@
+// A script played on the real system.
+#include "windows/script_driver.h"
+
+#include "vcl/Forms.h"
+#include "vcl/PngImage.h"
+#include "winutil/Text.h"
+
+#include <psapi.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace host::detail {
+
+namespace {
+
+constexpr UINT kTickMs = 10;
+// After each command: time for the system to deliver the input and the program to answer it.
+constexpr DWORD kSettleMs = 40;
+constexpr const wchar_t* kMenuClass = L"#32768";
+constexpr const wchar_t* kDialogClass = L"#32770";
+constexpr const wchar_t* kOtherClass = L"KivoHostOtherProgram";
+constexpr int kMessageTextId = 0xFFFF; // the message box's text control
+
+ScriptDriver* gDriver = nullptr;
+
+void Emit(const std::string& ALine) {
+    std::cout << ALine << std::endl; // flushed: a script runner's reader sees it at once
+}
+
+std::wstring ClassOf(HWND AWnd) {
+    wchar_t name[64] = {};
+    GetClassNameW(AWnd, name, 64);
+    return name;
+}
+
+std::u16string TextOf(HWND AWnd) {
+    const int length = GetWindowTextLengthW(AWnd);
+    std::u16string text(static_cast<std::size_t>(std::max(length, 0)) + 1, u'\0');
+    const int got = GetWindowTextW(AWnd, winutil::Wide(text.data()), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(got, 0)));
+    return text;
+}
+
+// Event lines are one line: line breaks become blanks.
+std::string OneLine(std::u16string AText) {
+    for (char16_t& c : AText)
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+    return winutil::ToUtf8(AText);
+}
+
+std::vector<HWND> ThreadWindows() {
+    std::vector<HWND> windows;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND AWnd, LPARAM AList) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(AList)->push_back(AWnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+bool IsMainFormCandidate(HWND AWnd) {
+    if (!IsWindowVisible(AWnd))
+        return false;
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(AWnd, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(AWnd, GWL_EXSTYLE));
+    // Message boxes and tool windows are never a program's main form.
+    return (style & WS_CAPTION) == WS_CAPTION &&
+           !(exStyle & (WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME)) && ClassOf(AWnd) != kDialogClass;
+}
+
+void SendMouseButtons(std::initializer_list<DWORD> AFlags) {
+    std::vector<INPUT> inputs;
+    for (DWORD flag : AFlags) {
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flag;
+        inputs.push_back(input);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void SendKey(WORD AKey) {
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+    inputs[0].ki.wVk = inputs[1].ki.wVk = AKey;
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, inputs, sizeof(INPUT));
+}
+
+// A menu item's caption as a script names it: as written, without its '&' marks, or either of
+// those without the shortcut text after a tab.
+bool CaptionMatches(const std::u16string& ACaption, const std::u16string& AWanted) {
+    auto stripMnemonic = [](const std::u16string& AText) {
+        std::u16string result;
+        for (std::size_t i = 0; i < AText.size(); ++i) {
+            if (AText[i] == u'&' && i + 1 < AText.size())
+                ++i;
+            result += AText[i];
+        }
+        return result;
+    };
+    const std::u16string beforeTab = ACaption.substr(0, ACaption.find(u'\t'));
+    return ACaption == AWanted || stripMnemonic(ACaption) == AWanted || beforeTab == AWanted ||
+           stripMnemonic(beforeTab) == AWanted;
+}
+
+LRESULT CALLBACK OtherWindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
+    return DefWindowProcW(AWnd, AMsg, AWParam, ALParam);
+}
+
+} // namespace
+
+ScriptDriver::ScriptDriver(const Options& AOptions, const Program& AProgram,
+                           std::vector<ScriptCommand> ACommands)
+    : FOptions(AOptions), FProgram(AProgram), FCommands(std::move(ACommands)) {}
+
+ScriptDriver::~ScriptDriver() {
+    Stop();
+    if (FOther && IsWindow(FOther))
+        DestroyWindow(FOther);
+    UnregisterClassW(kOtherClass, GetModuleHandleW(nullptr));
+}
+
+bool ScriptDriver::Start() {
+    gDriver = this;
+    FWatch = SetWindowsHookExW(WH_CALLWNDPROC, &WatchProc, nullptr, GetCurrentThreadId());
+    FTimer = SetTimer(nullptr, 0, kTickMs, &TimerProc);
+    FResumeAt = GetTickCount();
+    return FWatch != nullptr && FTimer != 0;
+}
+
+void ScriptDriver::Stop() {
+    if (FTimer) {
+        KillTimer(nullptr, FTimer);
+        FTimer = 0;
+    }
+    if (FWatch) {
+        UnhookWindowsHookEx(FWatch);
+        FWatch = nullptr;
+    }
+    if (gDriver == this)
+        gDriver = nullptr;
+}
+
+void CALLBACK ScriptDriver::TimerProc(HWND, UINT, UINT_PTR, DWORD) {
+    if (gDriver != nullptr)
+        gDriver->Tick();
+}
+
+LRESULT CALLBACK ScriptDriver::WatchProc(int ACode, WPARAM AWParam, LPARAM ALParam) {
+    if (ACode == HC_ACTION && gDriver != nullptr) {
+        const auto* message = reinterpret_cast<const CWPSTRUCT*>(ALParam);
+        ScriptDriver& driver = *gDriver;
+        if (!driver.FMain &&
+            (message->message == WM_SHOWWINDOW || message->message == WM_WINDOWPOSCHANGED ||
+             message->message == WM_ACTIVATE))
+            driver.MainForm();
+        if (message->message == WM_DESTROY && message->hwnd == driver.FMain &&
+            !driver.FMainClosed) {
+            driver.FMainClosed = true;
+            driver.FMain = nullptr;
+            Emit("closed");
+        }
+    }
+    return CallNextHookEx(nullptr, ACode, AWParam, ALParam);
+}
+
+HWND ScriptDriver::MainForm() {
+    if (FMainClosed)
+        return nullptr;
+    if (FMain && IsWindow(FMain))
+        return FMain;
+    FMain = nullptr;
+    if (FProgram.MainForm) {
+        FMain = FProgram.MainForm();
+    } else if (TCustomForm* form = Application != nullptr ? Application->MainForm() : nullptr;
+               form != nullptr && form->HandleAllocated()) {
+        FMain = form->Handle();
+    } else {
+        for (HWND wnd : ThreadWindows())
+            if (wnd != FOther && IsMainFormCandidate(wnd)) {
+                FMain = wnd;
+                break;
+            }
+    }
+    return FMain;
+}
+
+HWND ScriptDriver::OtherWindow() {
+    if (FOther && IsWindow(FOther))
+        return FOther;
+    WNDCLASSW cls{};
+    cls.lpfnWndProc = OtherWindowProc;
+    cls.hInstance = GetModuleHandleW(nullptr);
+    cls.lpszClassName = kOtherClass;
+    RegisterClassW(&cls);
+    // Another program's window taking the focus: a real one, which can be active, kept off
+    // the screen so that pictures do not show it.
+    FOther = CreateWindowExW(WS_EX_TOOLWINDOW, kOtherClass, L"", WS_POPUP | WS_VISIBLE, -200, -200,
+                             1, 1, nullptr, nullptr, cls.hInstance, nullptr);
+    return FOther;
+}
+
+void ScriptDriver::CloseMainForm() {
+    FCloseRequested = true;
+    if (HWND main = MainForm())
+        PostMessageW(main, WM_CLOSE, 0, 0);
+}
+
+bool ScriptDriver::Fail(const ScriptCommand& ACommand, const std::string& AWhat) {
+    FError = "line " + std::to_string(ACommand.Line) + ": " + AWhat;
+    return false;
+}
+
+void ScriptDriver::ReportPopups() {
+    for (HWND wnd : ThreadWindows()) {
+        const std::wstring cls = ClassOf(wnd);
+        const bool visible = IsWindowVisible(wnd) != FALSE;
+        if (cls == kMenuClass) {
+            if (!visible) {
+                FMenusShown.erase(wnd);
+            } else if (FMenusShown.insert(wnd).second) {
+                RECT r{};
+                GetWindowRect(wnd, &r);
+                Emit("menu: " + std::to_string(r.left) + " " + std::to_string(r.top));
+            }
+        } else if (cls == TOOLTIPS_CLASSW) {
+            if (!visible) {
+                FHintsShown.erase(wnd);
+                continue;
+            }
+            RECT r{};
+            GetWindowRect(wnd, &r);
+            const std::u16string text = TextOf(wnd);
+            const std::wstring key = std::to_wstring(r.left) + L" " + std::to_wstring(r.top) +
+                                     L" " + std::wstring(text.begin(), text.end());
+            auto [at, added] = FHintsShown.emplace(wnd, key);
+            if (added || at->second != key) {
+                at->second = key;
+                Emit("hint: " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+                     OneLine(text));
+            }
+        }
+    }
+    for (auto it = FMenusShown.begin(); it != FMenusShown.end();)
+        it = IsWindow(*it) ? std::next(it) : FMenusShown.erase(it);
+    for (auto it = FHintsShown.begin(); it != FHintsShown.end();)
+        it = IsWindow(it->first) ? std::next(it) : FHintsShown.erase(it);
+}
+
+// A script run answers every message box at once, as its default button would be pressed.
+void ScriptDriver::AnswerMessageBoxes() {
+    for (HWND wnd : ThreadWindows()) {
+        if (!IsWindowVisible(wnd) || ClassOf(wnd) != kDialogClass ||
+            !FMessageBoxesAnswered.insert(wnd).second)
+            continue;
+        std::u16string text;
+        if (HWND label = GetDlgItem(wnd, kMessageTextId))
+            text = TextOf(label);
+        Emit("message: " + OneLine(text));
+        PostMessageW(wnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+    for (auto it = FMessageBoxesAnswered.begin(); it != FMessageBoxesAnswered.end();)
+        it = IsWindow(*it) ? std::next(it) : FMessageBoxesAnswered.erase(it);
+}
+
+void ScriptDriver::Tick() {
+    if (FBusy)
+        return;
+    FBusy = true;
+    ReportPopups();
+    AnswerMessageBoxes();
+    const DWORD now = GetTickCount();
+    if (static_cast<LONG>(now - FResumeAt) >= 0 && !Failed()) {
+        if (FNext < FCommands.size()) {
+            const ScriptCommand& command = FCommands[FNext++];
+            ++FCommandsRun;
+            FResumeAt = GetTickCount() + kSettleMs;
+            if (!RunCommand(command))
+                CloseMainForm();
+        } else if (!FCloseRequested) {
+            // The script has ended: close the main form once.
+            CloseMainForm();
+        }
+    }
+    if (FMainClosed)
+        Stop();
+    FBusy = false;
+}
+
+bool ScriptDriver::Snap(const std::string& AName) {
+    for (HWND wnd : ThreadWindows())
+        if (IsWindowVisible(wnd))
+            UpdateWindow(wnd);
+    GdiFlush();
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    if (width <= 0 || height <= 0)
+        return false;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool ok = memory != nullptr && bitmap != nullptr;
+    std::vector<std::uint8_t> rgba;
+    if (ok) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        ok = BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY | CAPTUREBLT) != FALSE;
+        GdiFlush();
+        SelectObject(memory, old);
+        if (ok) {
+            const auto* p = static_cast<const std::uint8_t*>(bits);
+            rgba.resize(std::size_t(width) * height * 4);
+            for (std::size_t i = 0; i < rgba.size(); i += 4) {
+                rgba[i] = p[i + 2];
+                rgba[i + 1] = p[i + 1];
+                rgba[i + 2] = p[i];
+                rgba[i + 3] = 0xFF;
+            }
+        }
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    if (memory)
+        DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    if (!ok)
+        return false;
+    std::error_code ignored; // a folder that cannot be made shows as the write failing
+    std::filesystem::create_directories(FOptions.OutDir, ignored);
+    const std::filesystem::path path = std::filesystem::path(FOptions.OutDir) / (AName + ".png");
+    std::vector<std::uint8_t> png;
+    try {
+        png = EncodePng(width, height, rgba.data());
+    } catch (const Exception&) {
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return static_cast<bool>(out);
+}
+
+bool ScriptDriver::ChooseMenuItem(const std::string& AText) {
+    const std::u16string wanted = winutil::ToUtf16(AText);
+    for (HWND wnd : ThreadWindows()) {
+        if (!IsWindowVisible(wnd) || ClassOf(wnd) != kMenuClass)
+            continue;
+        auto menu = reinterpret_cast<HMENU>(SendMessageW(wnd, MN_GETHMENU, 0, 0));
+        const int count = menu ? GetMenuItemCount(menu) : 0;
+        for (int i = 0; i < count; ++i) {
+            const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+            if (state & (MF_SEPARATOR | MF_DISABLED | MF_GRAYED))
+                continue;
+            char16_t caption[256] = {};
+            GetMenuStringW(menu, static_cast<UINT>(i), winutil::Wide(caption), 256, MF_BYPOSITION);
+            if (!CaptionMatches(caption, wanted))
+                continue;
+            RECT r{};
+            if (!GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &r))
+                return false;
+            SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            SendMouseButtons({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ScriptDriver::RunCommand(const ScriptCommand& ACommand) {
+    using Kind = ScriptCommand::Kind;
+    auto needMain = [&]() -> HWND {
+        HWND main = MainForm();
+        if (!main)
+            Fail(ACommand, "there is no main form");
+        return main;
+    };
+    switch (ACommand.Type) {
+    case Kind::Move:
+        SetCursorPos(ACommand.X, ACommand.Y);
+        break;
+    case Kind::Click:
+        SetCursorPos(ACommand.X, ACommand.Y);
+        SendMouseButtons({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+        break;
+    case Kind::WMove:
+    case Kind::WClick: {
+        HWND main = needMain();
+        if (!main)
+            return false;
+        RECT r{};
+        GetWindowRect(main, &r);
+        SetCursorPos(r.left + ACommand.X, r.top + ACommand.Y);
+        if (ACommand.Type == Kind::WClick)
+            SendMouseButtons({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+        break;
+    }
+    case Kind::Press:
+        SendMouseButtons({MOUSEEVENTF_LEFTDOWN});
+        break;
+    case Kind::Release:
+        SendMouseButtons({MOUSEEVENTF_LEFTUP});
+        break;
+    case Kind::DblClick:
+        SendMouseButtons(
+            {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+        break;
+    case Kind::Wait:
+        FResumeAt = GetTickCount() + ACommand.Milliseconds;
+        break;
+    case Kind::Activate:
+    case Kind::Deactivate:
+    case Kind::Maximize:
+    case Kind::Restore:
+    case Kind::Close: {
+        HWND main = needMain();
+        if (!main)
+            return false;
+        if (ACommand.Type == Kind::Activate)
+            SetForegroundWindow(main);
+        else if (ACommand.Type == Kind::Deactivate)
+            SetForegroundWindow(OtherWindow());
+        else if (ACommand.Type == Kind::Close)
+            CloseMainForm();
+        else
+            PostMessageW(main, WM_SYSCOMMAND,
+                         ACommand.Type == Kind::Maximize ? SC_MAXIMIZE : SC_RESTORE, 0);
+        break;
+    }
+    case Kind::Choose: {
+        bool open = false;
+        for (HWND wnd : ThreadWindows())
+            open = open || (IsWindowVisible(wnd) && ClassOf(wnd) == kMenuClass);
+        if (!open)
+            return Fail(ACommand, "no menu is open to choose '" + ACommand.Text + "' from");
+        if (!ChooseMenuItem(ACommand.Text))
+            return Fail(ACommand, "the open menu has no enabled item '" + ACommand.Text + "'");
+        break;
+    }
+    case Kind::Dismiss: {
+        bool open = false;
+        for (HWND wnd : ThreadWindows())
+            open = open || (IsWindowVisible(wnd) && ClassOf(wnd) == kMenuClass);
+        if (!open)
+            return Fail(ACommand, "no menu is open to dismiss");
+        SendKey(VK_ESCAPE);
+        break;
+    }
+    case Kind::Stats: {
+        // For long runs: whether GDI objects or memory pile up.
+        PROCESS_MEMORY_COUNTERS memory{};
+        memory.cb = sizeof(memory);
+        GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory));
+        Emit("stats: gdi " + std::to_string(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) +
+             " rss " + std::to_string(memory.WorkingSetSize / 1024) + " peak " +
+             std::to_string(memory.PeakWorkingSetSize / 1024));
+        break;
+    }
+    case Kind::Snap:
+        if (!Snap(ACommand.Text))
+            return Fail(ACommand, "cannot write the picture '" + ACommand.Text + "' into '" +
+                                      FOptions.OutDir + "'");
+        break;
+    }
+    return !Failed();
+}
+
+} // namespace host::detail
