@@ -198,6 +198,19 @@ LRESULT THintWindow::WindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALP
         EndPaint(AWnd, &ps);
         return 0;
     }
+    case WM_GETTEXTLENGTH:
+        // The text is the hint: the real system's tooltip class would answer with its tools'
+        // text, of which a hint window has none.
+        return static_cast<LRESULT>(self->FCaption.size());
+    case WM_GETTEXT: {
+        if (AWParam == 0 || ALParam == 0)
+            return 0;
+        const std::size_t n = std::min<std::size_t>(self->FCaption.size(), AWParam - 1);
+        auto* buffer = winutil::Utf16(reinterpret_cast<WCHAR*>(ALParam));
+        std::copy_n(self->FCaption.data(), n, buffer);
+        buffer[n] = u'\0';
+        return static_cast<LRESULT>(n);
+    }
     case WM_NCDESTROY:
         // The window goes without ReleaseHandle (the desktop was reset): forget it.
         SetWindowLongPtrW(AWnd, GWLP_USERDATA, 0);
