@@ -1,10 +1,10 @@
 # Runs a program on one scenario script and compares its event lines with the expected ones.
 #   cmake -DPROGRAM=<exe> -DSCRIPT=<file> -DEXPECTED=<file> -DOUT=<dir> [-DEMULATOR=<runner>]
-#         -P run_scenario.cmake
+#         [-DOPTIONS=<the program's further options>] -P run_scenario.cmake
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
 execute_process(
-    COMMAND ${EMULATOR} "${PROGRAM}" --headless --script "${SCRIPT}" --out "${OUT}"
+    COMMAND ${EMULATOR} "${PROGRAM}" --headless --script "${SCRIPT}" --out "${OUT}" ${OPTIONS}
     OUTPUT_VARIABLE out
     ERROR_VARIABLE err
     RESULT_VARIABLE status

@@ -1,7 +1,8 @@
 # The programs' scenario scripts, run the same way on the simulated desktop and on Windows:
 # <program>/<name>.script and the event lines it must print, <name>.lines. Where the real
 # system legitimately prints something else, <name>.windows.lines says what, for the Windows
-# build.
+# build. The stand-in runs them in the classic look, the look of the Wine prefix the Windows
+# build's tests run in (scripts/wine-env.sh).
 #
 #   kivo_scenario_tests(<test name prefix>)
 function(kivo_scenario_tests prefix)
@@ -17,12 +18,17 @@ function(kivo_scenario_tests prefix)
             if(KIVO_WINDOWS AND EXISTS ${root}/${program}/${name}.windows.lines)
                 set(expected ${root}/${program}/${name}.windows.lines)
             endif()
+            set(options "--composition;off;--themes;off")
+            if(KIVO_WINDOWS)
+                set(options "")
+            endif()
             set(test ${prefix}.${program}.${name})
             add_test(NAME ${test}
                      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}>
                              -DSCRIPT=${script} -DEXPECTED=${expected}
                              -DOUT=${CMAKE_CURRENT_BINARY_DIR}/scenarios/${program}/${name}
                              "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+                             "-DOPTIONS=${options}"
                              -P ${root}/run_scenario.cmake)
             # Real input goes to whatever window is under the pointer: one program at a time.
             set_tests_properties(${test} PROPERTIES RESOURCE_LOCK desktop TIMEOUT 180)

@@ -1,13 +1,18 @@
 #pragma once
-// Running a program on the simulated desktop. Every program takes the same options:
+// Running a program. Every program takes the same options:
 //
 //   <program> [--headless] [--script FILE] [--out DIR]
 //             [--composition on|off] [--themes on|off] [--windows-version 6.0|6.1|10.0]
 //
-// Without --headless and with a display the window host shows the simulated screen in an
-// SDL window and feeds the real mouse and keyboard into it; otherwise the headless runner
-// plays the script (or the program's default tour) and writes pictures with "snap". Both
-// install the one input provider every modal loop waits on (sim::SetInputProvider).
+// On the simulated desktop: without --headless and with a display the window host shows the
+// simulated screen in an SDL window and feeds the real mouse and keyboard into it; otherwise
+// the headless runner plays the script (or the program's default tour) and writes pictures
+// with "snap". Both install the one input provider every modal loop waits on
+// (sim::SetInputProvider).
+//
+// On Windows the program runs on the real system with its real message loop; a script (or
+// --headless, the default tour) is played with the system's input injection and the same
+// event lines. The three options that choose the simulated desktop's settings are refused.
 
 #include "winutil/Win32.h"
 

@@ -1,0 +1,38 @@
+# Sourced by the scripts that run the Windows build: a private Xvfb display and a fresh Wine
+# prefix, both taken away when the calling script exits.
+#
+# The prefix is set so that Wine draws the windows' frames itself (X11 driver: Decorated=N,
+# Managed=N), as Windows does, instead of leaving them to an X window manager: the frame the
+# components meet is then the system's own. It runs in the classic look (see below).
+wine_env_dir=$(mktemp -d)
+wine_env_xvfb=
+wine_env_cleanup() {
+    WINEPREFIX="$wine_env_dir/prefix" wineserver -k 2>/dev/null || true
+    [ -n "$wine_env_xvfb" ] && kill "$wine_env_xvfb" 2>/dev/null || true
+    rm -rf "$wine_env_dir"
+}
+trap wine_env_cleanup EXIT
+# The simulated desktop's screen size, so that the scripts' screen points mean the same place.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$wine_env_dir/display" 2>/dev/null &
+wine_env_xvfb=$!
+for _ in $(seq 100); do [ -s "$wine_env_dir/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$wine_env_dir/display")"
+export WINEPREFIX="$wine_env_dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot --init >/dev/null 2>&1
+# Debian's Wine does not find the Marlett font in its own data folder, and the frame draws its
+# caption buttons with it: the prefix gets a copy.
+cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+# Wine reports its own visual style as active but draws every frame in the classic manner; the
+# components draw their bar in the look the system reports, so the prefix runs without the
+# style, as Windows does in its classic look.
+wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager' /v ThemeActive /d 0 /f \
+    >/dev/null 2>&1
+# The frame metrics of the Windows release the stand-in follows (Wine's own are smaller): a
+# 22-pixel caption (SM_CYCAPTION, one more than the caption height set here, in twips) and
+# 26-pixel caption buttons, so that a script's points and the event lines mean the same places.
+metrics='HKCU\Control Panel\Desktop\WindowMetrics'
+wine reg add "$metrics" /v CaptionHeight /d -315 /f >/dev/null 2>&1
+wine reg add "$metrics" /v CaptionWidth /d -390 /f >/dev/null 2>&1
+wineserver -w
