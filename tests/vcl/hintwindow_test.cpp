@@ -76,6 +76,13 @@ TEST_F(HintWindowTest, ActivateShowsTheTextWhereAskedAndReleaseRemovesTheWindow)
 
     hint.ActivateHint(r, u"Save file"); // another text is shown anew
     EXPECT_EQ(Events.back(), "hint: 300 224 Save file");
+    // The window's text is the hint, though the system's class would answer with none.
+    char16_t text[32] = {};
+    EXPECT_EQ(GetWindowTextLengthW(handle), 9);
+    EXPECT_EQ(GetWindowTextW(handle, text, 32), 9);
+    EXPECT_EQ(std::u16string(text), u"Save file");
+    EXPECT_EQ(GetWindowTextW(handle, text, 5), 4); // cut to the buffer, terminated
+    EXPECT_EQ(std::u16string(text), u"Save");
 
     hint.ReleaseHandle();
     EXPECT_FALSE(IsWindow(handle));

@@ -397,6 +397,11 @@ TEST_F(PopupDesktop, HintWindowReportsEachShowAndPaintsInfoColours) {
     ShowWindow(hint, SW_SHOWNOACTIVATE);
     EXPECT_EQ(Events,
               (std::vector<std::string>{"hint: 300 250 Open a file", "hint: 310 250 Save"}));
+    // As the common controls' tooltip, which answers with its (absent) tools' text.
+    char16_t text[16] = u"unchanged";
+    EXPECT_EQ(GetWindowTextLengthW(hint), 0);
+    EXPECT_EQ(GetWindowTextW(hint, text, 16), 0);
+    EXPECT_EQ(std::u16string(text), u"");
 
     const Image shot = Crop(Screen(), RectOf(hint));
     WritePng(shot, OutputPath("popups/hint.png"));

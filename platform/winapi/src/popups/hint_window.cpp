@@ -20,13 +20,19 @@ std::set<HWND>& ShownHints() {
     return shown;
 }
 
+// The text the hint was given: the class does not answer WM_GETTEXT with it.
+std::u16string HintText(HWND AWnd) {
+    const Window* window = WindowManager::Instance().Get(AWnd);
+    return window ? window->Text : std::u16string();
+}
+
 void PaintHint(HWND AWnd, HDC ADC) {
     RECT client{};
     GetClientRect(AWnd, &client);
     FillSolid(ADC, client, GetSysColor(COLOR_INFOBK));
     OutlineRect(ADC, client, GetSysColor(COLOR_INFOTEXT));
 
-    std::u16string text = WindowText(AWnd);
+    std::u16string text = HintText(AWnd);
     HFONT font = CreateSystemFont(SystemFont::Status);
     const winutil::FontObject fontGuard(font);
     const winutil::SelectedObject selectFont(ADC, font);
@@ -49,7 +55,7 @@ void ReportShown(HWND AWnd) {
         return;
     RECT r{};
     GetWindowRect(AWnd, &r);
-    std::u16string text = WindowText(AWnd);
+    std::u16string text = HintText(AWnd);
     for (char16_t& c : text)
         if (c == u'\r' || c == u'\n')
             c = u' '; // the event is one line
@@ -77,6 +83,14 @@ LRESULT HintWindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
         EndPaint(AWnd, &ps);
         return 0;
     }
+    case WM_GETTEXTLENGTH:
+        return 0;
+    case WM_GETTEXT:
+        // The tooltip class answers with its current tool's text, and this window has no
+        // tools (checked on Wine): the text it was given is only what it paints and reports.
+        if (AWParam > 0 && ALParam != 0)
+            *reinterpret_cast<WCHAR*>(ALParam) = 0;
+        return 0;
     case WM_SETTEXT: {
         const LRESULT result = DefWindowProcW(AWnd, AMsg, AWParam, ALParam);
         InvalidateRect(AWnd, nullptr, FALSE);
