@@ -255,7 +255,8 @@ void ScriptDriver::ReportPopups() {
 }
 
 // A script run answers every message box at once, as its default button would be pressed.
-void ScriptDriver::AnswerMessageBoxes() {
+bool ScriptDriver::AnswerMessageBoxes() {
+    bool answered = false;
     for (HWND wnd : ThreadWindows()) {
         if (!IsWindowVisible(wnd) || ClassOf(wnd) != kDialogClass ||
             !FMessageBoxesAnswered.insert(wnd).second)
@@ -265,9 +266,11 @@ void ScriptDriver::AnswerMessageBoxes() {
             text = TextOf(label);
         Emit("message: " + OneLine(text));
         PostMessageW(wnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        answered = true;
     }
     for (auto it = FMessageBoxesAnswered.begin(); it != FMessageBoxesAnswered.end();)
         it = IsWindow(*it) ? std::next(it) : FMessageBoxesAnswered.erase(it);
+    return answered;
 }
 
 void ScriptDriver::Tick() {
@@ -275,7 +278,12 @@ void ScriptDriver::Tick() {
         return;
     FBusy = true;
     ReportPopups();
-    AnswerMessageBoxes();
+    // The next command waits until an answered message box has closed.
+    if (AnswerMessageBoxes()) {
+        const DWORD settled = GetTickCount() + kSettleMs;
+        if (static_cast<LONG>(FResumeAt - settled) < 0)
+            FResumeAt = settled;
+    }
     const DWORD now = GetTickCount();
     if (static_cast<LONG>(now - FResumeAt) >= 0 && !Failed()) {
         if (FNext < FCommands.size()) {

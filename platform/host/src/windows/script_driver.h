@@ -39,7 +39,7 @@ private:
 
     void Tick();
     void ReportPopups();
-    void AnswerMessageBoxes();
+    bool AnswerMessageBoxes(); // true when one was answered now
     bool RunCommand(const ScriptCommand& ACommand);
     bool Fail(const ScriptCommand& ACommand, const std::string& AWhat);
     HWND MainForm();
