@@ -68,6 +68,36 @@ std::string ProgramName(int AArgc, const char* const* AArgv) {
     return std::filesystem::path(AArgv[0]).stem().string();
 }
 
+bool PrepareScript(const std::string& AProgramName, const Program& AProgram, bool ATourWithout,
+                   Options& AOptions, std::vector<ScriptCommand>& ACommands,
+                   std::string& AScriptName, bool& ATour, std::string& AError) {
+    ATour = ATourWithout && AOptions.Script.empty() && !AProgram.DefaultTour.empty();
+    if (AOptions.OutDir.empty() && ATour) {
+        if (!MakeTourFolder(AProgramName, AOptions.OutDir)) {
+            AError = "cannot make a folder for the tour's pictures";
+            return false;
+        }
+    } else if (AOptions.OutDir.empty()) {
+        AOptions.OutDir = ".";
+    }
+    std::string text;
+    AScriptName = "default tour";
+    if (!AOptions.Script.empty()) {
+        AScriptName = AOptions.Script;
+        if (!ReadFile(AOptions.Script, text)) {
+            AError = "cannot read the script '" + AOptions.Script + "'";
+            return false;
+        }
+    } else if (ATourWithout) {
+        text = AProgram.DefaultTour;
+    }
+    if (!ParseScript(text, ACommands, AError)) {
+        AError = "script " + AScriptName + ": " + AError;
+        return false;
+    }
+    return true;
+}
+
 } // namespace detail
 
 const RunInfo& LastRun() {

@@ -5,6 +5,7 @@
 #include "host/host.h"
 
 #include <string>
+#include <vector>
 
 namespace host::detail {
 
@@ -17,5 +18,13 @@ bool ReadFile(const std::string& APath, std::string& AText);
 bool MakeTourFolder(const std::string& AProgramName, std::string& AFolder);
 // The program's file name without folders (and without ".exe"), "program" when unknown.
 std::string ProgramName(int AArgc, const char* const* AArgv);
+
+// The script a run plays and its name for messages: --script, or else, when ATourWithout, the
+// program's default tour (none: an empty script). A run that plays the tour without --out gets
+// a new folder of its own for the pictures (ATour true); without either, --out is the current
+// folder. False with a message for the user.
+bool PrepareScript(const std::string& AProgramName, const Program& AProgram, bool ATourWithout,
+                   Options& AOptions, std::vector<ScriptCommand>& ACommands,
+                   std::string& AScriptName, bool& ATour, std::string& AError);
 
 } // namespace host::detail

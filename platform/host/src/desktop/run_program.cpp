@@ -51,25 +51,12 @@ int RunProgram(int AArgc, const char* const* AArgv, const Program& AProgram) {
     ApplyOptions(options);
 
     const bool windowed = !options.Headless && detail::WindowHostAvailable();
-    const bool playsTour = !windowed && options.Script.empty() && !AProgram.DefaultTour.empty();
-    if (options.OutDir.empty() && playsTour) {
-        if (!detail::MakeTourFolder(programName, options.OutDir))
-            return Fail(name, "cannot make a folder for the tour's pictures");
-    } else if (options.OutDir.empty()) {
-        options.OutDir = ".";
-    }
-    std::string scriptText;
-    std::string scriptName = "default tour";
-    if (!options.Script.empty()) {
-        scriptName = options.Script;
-        if (!detail::ReadFile(options.Script, scriptText))
-            return Fail(name, "cannot read the script '" + options.Script + "'");
-    } else if (!windowed) {
-        scriptText = AProgram.DefaultTour;
-    }
     std::vector<ScriptCommand> commands;
-    if (!ParseScript(scriptText, commands, error))
-        return Fail(name, "script " + scriptName + ": " + error);
+    std::string scriptName;
+    bool playsTour = false;
+    if (!detail::PrepareScript(programName, AProgram, !windowed, options, commands, scriptName,
+                               playsTour, error))
+        return Fail(name, error);
 
     detail::Session session(options, AProgram, std::move(commands));
     HostHooks hooks;

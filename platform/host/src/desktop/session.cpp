@@ -95,11 +95,6 @@ HWND Session::OtherWindow() {
     return FOther;
 }
 
-bool Session::Fail(const ScriptCommand& ACommand, const std::string& AWhat) {
-    FError = "line " + std::to_string(ACommand.Line) + ": " + AWhat;
-    return false;
-}
-
 bool Session::CloseMainForm() {
     FCloseRequested = true;
     HWND main = MainForm();
@@ -135,94 +130,51 @@ void ResidentMemory(long& ACurrentKb, long& APeakKb) {
 } // namespace
 
 bool Session::RunNextCommand() {
-    using Kind = ScriptCommand::Kind;
     const ScriptCommand& command = FCommands[FNext++]; // first: a command may re-enter the host
     ++FCommandsRun;
-    auto needMain = [&]() -> HWND {
-        HWND main = MainForm();
-        if (!main)
-            Fail(command, "there is no main form");
-        return main;
-    };
-    switch (command.Type) {
-    case Kind::Move:
-        sim::MouseMove(command.X, command.Y);
-        break;
-    case Kind::Click:
-        sim::MouseMove(command.X, command.Y);
-        sim::MouseDown();
-        sim::MouseUp();
-        break;
-    case Kind::WMove:
-    case Kind::WClick: {
-        HWND main = needMain();
-        if (!main)
-            return false;
-        RECT r{};
-        GetWindowRect(main, &r);
-        sim::MouseMove(r.left + command.X, r.top + command.Y);
-        if (command.Type == Kind::WClick) {
-            sim::MouseDown();
-            sim::MouseUp();
-        }
-        break;
-    }
-    case Kind::Press:
-        sim::MouseDown();
-        break;
-    case Kind::Release:
-        sim::MouseUp();
-        break;
-    case Kind::DblClick:
-        sim::DoubleClick();
-        break;
-    case Kind::Wait:
-        sim::AdvanceClock(command.Milliseconds);
-        break;
-    case Kind::Activate:
-    case Kind::Deactivate:
-    case Kind::Maximize:
-    case Kind::Restore:
-    case Kind::Close: {
-        HWND main = needMain();
-        if (!main)
-            return false;
-        if (command.Type == Kind::Activate)
-            SetForegroundWindow(main);
-        else if (command.Type == Kind::Deactivate)
-            SetForegroundWindow(OtherWindow());
-        else if (command.Type == Kind::Close)
-            CloseMainForm();
-        else
-            PostMessageW(main, WM_SYSCOMMAND,
-                         command.Type == Kind::Maximize ? SC_MAXIMIZE : SC_RESTORE, 0);
-        break;
-    }
-    case Kind::Choose:
-        if (!sim::MenuOpen())
-            return Fail(command, "no menu is open to choose '" + command.Text + "' from");
-        if (!sim::ChooseMenuItem(winutil::ToUtf16(command.Text)))
-            return Fail(command, "the open menu has no enabled item '" + command.Text + "'");
-        break;
-    case Kind::Dismiss:
-        if (!sim::DismissMenu())
-            return Fail(command, "no menu is open to dismiss");
-        break;
-    case Kind::Stats: {
-        // For long runs: whether GDI objects or memory pile up (the soak reads these lines).
-        long rss = 0, peak = 0;
-        ResidentMemory(rss, peak);
-        sim::EmitEvent("stats: gdi " + std::to_string(sim::LiveGdiObjects()) + " rss " +
-                       std::to_string(rss) + " peak " + std::to_string(peak));
-        break;
-    }
-    case Kind::Snap:
-        if (!Snap(command.Text))
-            return Fail(command, "cannot write the picture '" + command.Text + "' into '" +
-                                     FOptions.OutDir + "'");
-        break;
-    }
+    std::string error;
+    if (!RunScriptCommand(*this, command, FOptions.OutDir, error))
+        FError = error;
     return !Failed();
+}
+
+void Session::MoveTo(int AX, int AY) {
+    sim::MouseMove(AX, AY);
+}
+
+void Session::Press() {
+    sim::MouseDown();
+}
+
+void Session::Release() {
+    sim::MouseUp();
+}
+
+void Session::DoubleClick() {
+    sim::DoubleClick();
+}
+
+void Session::Wait(unsigned AMilliseconds) {
+    sim::AdvanceClock(AMilliseconds);
+}
+
+bool Session::MenuOpen() {
+    return sim::MenuOpen();
+}
+
+bool Session::ChooseMenuItem(const std::string& ACaption) {
+    return sim::ChooseMenuItem(winutil::ToUtf16(ACaption));
+}
+
+void Session::DismissMenu() {
+    sim::DismissMenu();
+}
+
+void Session::ReportStats() {
+    long rss = 0, peak = 0;
+    ResidentMemory(rss, peak);
+    sim::EmitEvent("stats: gdi " + std::to_string(sim::LiveGdiObjects()) + " rss " +
+                   std::to_string(rss) + " peak " + std::to_string(peak));
 }
 
 } // namespace host::detail

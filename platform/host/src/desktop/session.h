@@ -2,19 +2,19 @@
 // One run of a program: the options, the script and where it stands, the main form, and the
 // event lines that belong to the host ("closed"). Both hosts drive their input through it.
 
-#include "host/host.h"
+#include "common/script_player.h"
 
 namespace host::detail {
 
-class Session {
+class Session : public ScriptTarget {
 public:
     Session(const Options& AOptions, const Program& AProgram, std::vector<ScriptCommand> ACommands);
-    ~Session();
+    ~Session() override;
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     // The main form, or nullptr while there is none (or after it has closed).
-    HWND MainForm();
+    HWND MainForm() override;
     // Sees every delivered message: finds the main form when it first shows and reports
     // "closed" when it is destroyed.
     void Observe(HWND AWnd, UINT AMsg);
@@ -23,9 +23,9 @@ public:
     // Runs the next command. False (and Failed()) when it could not be carried out.
     bool RunNextCommand();
     // Closes the main form as at the end of a script: true when a close was asked for now.
-    bool CloseMainForm();
+    bool CloseMainForm() override;
     // Brings every window's painting up to date and writes the screen as a PNG.
-    bool Snap(const std::string& AName);
+    bool Snap(const std::string& AName) override;
 
     bool Failed() const { return !FError.empty(); }
     const std::string& Error() const { return FError; }
@@ -34,9 +34,18 @@ public:
     int CommandsRun() const { return FCommandsRun; }
 
 private:
-    bool Fail(const ScriptCommand& ACommand, const std::string& AWhat);
     HWND FindMainForm() const;
-    HWND OtherWindow(); // a window of "another program" for deactivate
+    HWND OtherWindow() override; // a hidden window standing for another program
+    // The simulated mouse and clock, the simulated menu loop.
+    void MoveTo(int AX, int AY) override;
+    void Press() override;
+    void Release() override;
+    void DoubleClick() override;
+    void Wait(unsigned AMilliseconds) override;
+    bool MenuOpen() override;
+    bool ChooseMenuItem(const std::string& ACaption) override;
+    void DismissMenu() override;
+    void ReportStats() override;
 
     Options FOptions;
     Program FProgram;

@@ -29,23 +29,12 @@ int RunProgram(int AArgc, const char* const* AArgv, const Program& AProgram) {
             AProgram.Body();
         return 0;
     }
-    const bool playsTour = options.Script.empty() && !AProgram.DefaultTour.empty();
-    if (options.OutDir.empty() && playsTour) {
-        if (!detail::MakeTourFolder(name, options.OutDir))
-            return Fail(name, "cannot make a folder for the tour's pictures");
-    } else if (options.OutDir.empty()) {
-        options.OutDir = ".";
-    }
-    std::string scriptText = AProgram.DefaultTour;
-    std::string scriptName = "default tour";
-    if (!options.Script.empty()) {
-        scriptName = options.Script;
-        if (!detail::ReadFile(options.Script, scriptText))
-            return Fail(name, "cannot read the script '" + options.Script + "'");
-    }
     std::vector<ScriptCommand> commands;
-    if (!ParseScript(scriptText, commands, error))
-        return Fail(name, "script " + scriptName + ": " + error);
+    std::string scriptName;
+    bool playsTour = false;
+    if (!detail::PrepareScript(name, AProgram, true, options, commands, scriptName, playsTour,
+                               error))
+        return Fail(name, error);
 
     detail::ScriptDriver driver(options, AProgram, std::move(commands));
     if (!driver.Start())

@@ -207,15 +207,13 @@ HWND ScriptDriver::OtherWindow() {
     return FOther;
 }
 
-void ScriptDriver::CloseMainForm() {
+bool ScriptDriver::CloseMainForm() {
     FCloseRequested = true;
-    if (HWND main = MainForm())
-        PostMessageW(main, WM_CLOSE, 0, 0);
-}
-
-bool ScriptDriver::Fail(const ScriptCommand& ACommand, const std::string& AWhat) {
-    FError = "line " + std::to_string(ACommand.Line) + ": " + AWhat;
-    return false;
+    HWND main = MainForm();
+    if (!main)
+        return false;
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    return true;
 }
 
 void ScriptDriver::ReportPopups() {
@@ -290,7 +288,7 @@ void ScriptDriver::Tick() {
             const ScriptCommand& command = FCommands[FNext++];
             ++FCommandsRun;
             FResumeAt = GetTickCount() + kSettleMs;
-            if (!RunCommand(command))
+            if (!RunScriptCommand(*this, command, FOptions.OutDir, FError))
                 CloseMainForm();
         } else if (!FCloseRequested) {
             // The script has ended: close the main form once.
@@ -360,8 +358,8 @@ bool ScriptDriver::Snap(const std::string& AName) {
     return static_cast<bool>(out);
 }
 
-bool ScriptDriver::ChooseMenuItem(const std::string& AText) {
-    const std::u16string wanted = winutil::ToUtf16(AText);
+bool ScriptDriver::ChooseMenuItem(const std::string& ACaption) {
+    const std::u16string wanted = winutil::ToUtf16(ACaption);
     for (HWND wnd : ThreadWindows()) {
         if (!IsWindowVisible(wnd) || ClassOf(wnd) != kMenuClass)
             continue;
@@ -386,102 +384,45 @@ bool ScriptDriver::ChooseMenuItem(const std::string& AText) {
     return false;
 }
 
-bool ScriptDriver::RunCommand(const ScriptCommand& ACommand) {
-    using Kind = ScriptCommand::Kind;
-    auto needMain = [&]() -> HWND {
-        HWND main = MainForm();
-        if (!main)
-            Fail(ACommand, "there is no main form");
-        return main;
-    };
-    switch (ACommand.Type) {
-    case Kind::Move:
-        SetCursorPos(ACommand.X, ACommand.Y);
-        break;
-    case Kind::Click:
-        SetCursorPos(ACommand.X, ACommand.Y);
-        SendMouseButtons({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
-        break;
-    case Kind::WMove:
-    case Kind::WClick: {
-        HWND main = needMain();
-        if (!main)
-            return false;
-        RECT r{};
-        GetWindowRect(main, &r);
-        SetCursorPos(r.left + ACommand.X, r.top + ACommand.Y);
-        if (ACommand.Type == Kind::WClick)
-            SendMouseButtons({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
-        break;
-    }
-    case Kind::Press:
-        SendMouseButtons({MOUSEEVENTF_LEFTDOWN});
-        break;
-    case Kind::Release:
-        SendMouseButtons({MOUSEEVENTF_LEFTUP});
-        break;
-    case Kind::DblClick:
-        SendMouseButtons(
-            {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
-        break;
-    case Kind::Wait:
-        FResumeAt = GetTickCount() + ACommand.Milliseconds;
-        break;
-    case Kind::Activate:
-    case Kind::Deactivate:
-    case Kind::Maximize:
-    case Kind::Restore:
-    case Kind::Close: {
-        HWND main = needMain();
-        if (!main)
-            return false;
-        if (ACommand.Type == Kind::Activate)
-            SetForegroundWindow(main);
-        else if (ACommand.Type == Kind::Deactivate)
-            SetForegroundWindow(OtherWindow());
-        else if (ACommand.Type == Kind::Close)
-            CloseMainForm();
-        else
-            PostMessageW(main, WM_SYSCOMMAND,
-                         ACommand.Type == Kind::Maximize ? SC_MAXIMIZE : SC_RESTORE, 0);
-        break;
-    }
-    case Kind::Choose: {
-        bool open = false;
-        for (HWND wnd : ThreadWindows())
-            open = open || (IsWindowVisible(wnd) && ClassOf(wnd) == kMenuClass);
-        if (!open)
-            return Fail(ACommand, "no menu is open to choose '" + ACommand.Text + "' from");
-        if (!ChooseMenuItem(ACommand.Text))
-            return Fail(ACommand, "the open menu has no enabled item '" + ACommand.Text + "'");
-        break;
-    }
-    case Kind::Dismiss: {
-        bool open = false;
-        for (HWND wnd : ThreadWindows())
-            open = open || (IsWindowVisible(wnd) && ClassOf(wnd) == kMenuClass);
-        if (!open)
-            return Fail(ACommand, "no menu is open to dismiss");
-        SendKey(VK_ESCAPE);
-        break;
-    }
-    case Kind::Stats: {
-        // For long runs: whether GDI objects or memory pile up.
-        PROCESS_MEMORY_COUNTERS memory{};
-        memory.cb = sizeof(memory);
-        GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory));
-        Emit("stats: gdi " + std::to_string(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) +
-             " rss " + std::to_string(memory.WorkingSetSize / 1024) + " peak " +
-             std::to_string(memory.PeakWorkingSetSize / 1024));
-        break;
-    }
-    case Kind::Snap:
-        if (!Snap(ACommand.Text))
-            return Fail(ACommand, "cannot write the picture '" + ACommand.Text + "' into '" +
-                                      FOptions.OutDir + "'");
-        break;
-    }
-    return !Failed();
+void ScriptDriver::MoveTo(int AX, int AY) {
+    SetCursorPos(AX, AY);
+}
+
+void ScriptDriver::Press() {
+    SendMouseButtons({MOUSEEVENTF_LEFTDOWN});
+}
+
+void ScriptDriver::Release() {
+    SendMouseButtons({MOUSEEVENTF_LEFTUP});
+}
+
+void ScriptDriver::DoubleClick() {
+    SendMouseButtons(
+        {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+}
+
+void ScriptDriver::Wait(unsigned AMilliseconds) {
+    FResumeAt = GetTickCount() + AMilliseconds;
+}
+
+bool ScriptDriver::MenuOpen() {
+    for (HWND wnd : ThreadWindows())
+        if (IsWindowVisible(wnd) && ClassOf(wnd) == kMenuClass)
+            return true;
+    return false;
+}
+
+void ScriptDriver::DismissMenu() {
+    SendKey(VK_ESCAPE);
+}
+
+void ScriptDriver::ReportStats() {
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof(memory);
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory));
+    Emit("stats: gdi " + std::to_string(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) +
+         " rss " + std::to_string(memory.WorkingSetSize / 1024) + " peak " +
+         std::to_string(memory.PeakWorkingSetSize / 1024));
 }
 
 } // namespace host::detail

@@ -8,7 +8,7 @@
 // comes only when the thread has no input or posted message left, so each command starts after
 // the previous one has been handled.
 
-#include "host/host.h"
+#include "common/script_player.h"
 
 #include <map>
 #include <set>
@@ -17,11 +17,11 @@
 
 namespace host::detail {
 
-class ScriptDriver {
+class ScriptDriver : public ScriptTarget {
 public:
     ScriptDriver(const Options& AOptions, const Program& AProgram,
                  std::vector<ScriptCommand> ACommands);
-    ~ScriptDriver();
+    ~ScriptDriver() override;
     ScriptDriver(const ScriptDriver&) = delete;
     ScriptDriver& operator=(const ScriptDriver&) = delete;
 
@@ -40,13 +40,21 @@ private:
     void Tick();
     void ReportPopups();
     bool AnswerMessageBoxes(); // true when one was answered now
-    bool RunCommand(const ScriptCommand& ACommand);
-    bool Fail(const ScriptCommand& ACommand, const std::string& AWhat);
-    HWND MainForm();
-    HWND OtherWindow();
-    void CloseMainForm();
-    bool Snap(const std::string& AName);
-    bool ChooseMenuItem(const std::string& AText);
+
+    // The real pointer and keyboard, through the system's input injection.
+    HWND MainForm() override;
+    HWND OtherWindow() override;
+    bool CloseMainForm() override;
+    void MoveTo(int AX, int AY) override;
+    void Press() override;
+    void Release() override;
+    void DoubleClick() override;
+    void Wait(unsigned AMilliseconds) override;
+    bool MenuOpen() override;
+    bool ChooseMenuItem(const std::string& ACaption) override;
+    void DismissMenu() override;
+    bool Snap(const std::string& AName) override;
+    void ReportStats() override;
 
     Options FOptions;
     Program FProgram;

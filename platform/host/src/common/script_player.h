@@ -1,0 +1,45 @@
+#pragma once
+// What a script command does, in terms of what each platform provides: the simulated desktop
+// moves its simulated mouse, Windows injects real input. Both hosts run their commands here,
+// so a script means the same on either side.
+
+#include "host/host.h"
+
+#include <string>
+
+namespace host::detail {
+
+class ScriptTarget {
+public:
+    virtual ~ScriptTarget() = default;
+
+    // The main form, or nullptr while there is none.
+    virtual HWND MainForm() = 0;
+    // A window of another program, which can take the focus from the main form.
+    virtual HWND OtherWindow() = 0;
+    // Asks the main form to close: true when there was one to ask.
+    virtual bool CloseMainForm() = 0;
+
+    // The pointer, in screen coordinates, and the left button.
+    virtual void MoveTo(int AX, int AY) = 0;
+    virtual void Press() = 0;
+    virtual void Release() = 0;
+    virtual void DoubleClick() = 0;
+    virtual void Wait(unsigned AMilliseconds) = 0;
+
+    virtual bool MenuOpen() = 0;
+    // Chooses an enabled item of the open menu by its caption; false when it has none.
+    virtual bool ChooseMenuItem(const std::string& ACaption) = 0;
+    virtual void DismissMenu() = 0;
+
+    // Writes the screen as <AName>.png into the run's output folder.
+    virtual bool Snap(const std::string& AName) = 0;
+    // The "stats" event line: GDI objects, resident memory and its peak in kilobytes.
+    virtual void ReportStats() = 0;
+};
+
+// Carries out one command. False, with AError naming the line, when it could not be.
+bool RunScriptCommand(ScriptTarget& ATarget, const ScriptCommand& ACommand,
+                      const std::string& AOutDir, std::string& AError);
+
+} // namespace host::detail
