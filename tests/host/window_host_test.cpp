@@ -94,8 +94,7 @@ TEST(WindowHost, OpensShowsAFrameTakesInputAndCloses) {
 // A person's window on a program with a caption-bar toolbar: the window carries the
 // application's title, the host shows the hover cursor of the button under the pointer, and
 // the host window losing the focus leaves the form inactive.
-// Disabled: passes when run alone (in about 20 s) but stalled under ctest; not yet understood.
-TEST(WindowHost, DISABLED_TitleHoverCursorAndFocusLossFollowTheProgram) {
+TEST(WindowHost, TitleHoverCursorAndFocusLossFollowTheProgram) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     sim::ResetSettings();
     sim::ResetDesktop();
@@ -105,7 +104,9 @@ TEST(WindowHost, DISABLED_TitleHoverCursorAndFocusLossFollowTheProgram) {
     const int status = host::RunProgram(1, argv, [&] {
         Application->Initialize();
         Application->SetTitle(u"Edge Test");
-        auto* form = new TForm(Application);
+        // The application's main form, so that closing the host window ends the program.
+        TForm* form = nullptr;
+        Application->CreateForm(form);
         form->SetBounds(200, 100, 400, 200);
         form->SetCaption(u"Edge form");
         form->Show();
@@ -120,27 +121,31 @@ TEST(WindowHost, DISABLED_TitleHoverCursorAndFocusLossFollowTheProgram) {
         sim::PumpMessages();
         const TRect r = toolbar->GetDisplayRect(button, false);
         PushMouse(SDL_MOUSEMOTION, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-        // Look once the host has taken the move; then another program takes the focus.
-        SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR AId, DWORD) {
-            KillTimer(nullptr, AId);
-            SDL_Event focus{};
-            focus.type = SDL_WINDOWEVENT;
-            focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-            SDL_PushEvent(&focus);
-        });
+        // Losing the activation is sent messages only, so nothing comes out of the queue after
+        // it to look at the form by. A thread timer steps the test from the loop instead: its
+        // first tick (after the host took the move) gives the focus to another program, the
+        // second looks at the form and closes the host window.
+        const UINT_PTR step = SetTimer(nullptr, 0, 10, nullptr);
+        int ticks = 0;
         activeBefore = form->Active();
         MSG msg{};
         while (GetMessageW(&msg, nullptr, 0, 0)) {
+            if (msg.message == WM_TIMER && !msg.hwnd && msg.wParam == step) {
+                SDL_Event event{};
+                if (++ticks == 1) {
+                    event.type = SDL_WINDOWEVENT;
+                    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+                } else {
+                    KillTimer(nullptr, step);
+                    activeAfter = form->Active();
+                    event.type = SDL_QUIT;
+                }
+                SDL_PushEvent(&event);
+            }
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
             if (sim::CursorId(sim::CurrentCursor()) == 32649)
                 hoveredCursor = 32649;
-            if (!GetActiveWindow() && form->HandleAllocated()) {
-                activeAfter = form->Active();
-                SDL_Event quit{};
-                quit.type = SDL_QUIT;
-                SDL_PushEvent(&quit);
-            }
         }
         Application->DestroyForms();
     });
