@@ -111,6 +111,7 @@ TEST(WindowHost, TitleHoverCursorAndFocusLossFollowTheProgram) {
     sim::ResetDesktop();
     bool activeBefore = false, activeAfter = true;
     int hoveredCursor = 0;
+    std::vector<std::u16string> taskbar;
     const char* argv[] = {"edges"};
     const int status = host::RunProgram(1, argv, [&] {
         Application->Initialize();
@@ -139,6 +140,9 @@ TEST(WindowHost, TitleHoverCursorAndFocusLossFollowTheProgram) {
         const UINT_PTR step = SetTimer(nullptr, 0, 10, nullptr);
         int ticks = 0;
         activeBefore = form->Active();
+        // A person's desktop has the taskbar that brings a minimised form back.
+        for (const sim::TaskbarButton& b : sim::TaskbarButtons())
+            taskbar.push_back(b.Text);
         MSG msg{};
         while (GetMessageW(&msg, nullptr, 0, 0)) {
             if (msg.message == WM_TIMER && !msg.hwnd && msg.wParam == step) {
@@ -169,6 +173,8 @@ TEST(WindowHost, TitleHoverCursorAndFocusLossFollowTheProgram) {
     EXPECT_NE(std::find(shown.begin(), shown.end(), 32649), shown.end()); // IDC_HAND
     EXPECT_TRUE(activeBefore);
     EXPECT_FALSE(activeAfter);
+    EXPECT_EQ(taskbar, std::vector<std::u16string>{u"Edge Test"});
+    EXPECT_EQ(sim::TaskbarWindow(), nullptr); // it went with the host's window
     sim::ResetDesktop();
 }
 

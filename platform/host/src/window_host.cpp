@@ -431,6 +431,7 @@ WindowHost::WindowHost(Session& ASession, bool AScripted)
     : FImpl(std::make_unique<Impl>(ASession, AScripted)) {}
 
 WindowHost::~WindowHost() {
+    sim::ShowTaskbar(false);
     if (FImpl->Window)
         SDL_DestroyWindow(FImpl->Window);
     if (FImpl->Started)
@@ -466,6 +467,9 @@ bool WindowHost::Open(const std::string& ATitle) {
         if (fit.Width > 0 && fit.Height > 0)
             SDL_SetWindowSize(FImpl->Window, fit.Width, fit.Height);
     }
+    // A person needs the taskbar to bring a minimised form back; pictures of the desktop are
+    // taken without it.
+    sim::ShowTaskbar(true);
     FImpl->LastTicks = SDL_GetTicks();
     return true;
 }

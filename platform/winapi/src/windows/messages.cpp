@@ -44,6 +44,8 @@ LRESULT WindowManager::Deliver(HWND AHandle, UINT AMsg, WPARAM AWParam, LPARAM A
         return 0;
     const WNDPROC proc = window->WndProc;
     ++FDelivered;
+    if (FShellWatch)
+        FShellWatch(AHandle, AMsg);
     if (FHook) {
         const sim::MessageHook hook = FHook; // the hook may replace itself
         hook(AHandle, AMsg, AWParam, ALParam);
