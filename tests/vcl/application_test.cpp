@@ -35,6 +35,56 @@ TEST_F(ApplicationRun, TheFirstFormCreatedIsTheMainFormAndOwnsTheTaskbarButton) 
     Application->SetMainFormOnTaskBar(false);
 }
 
+// What a person sees on the taskbar: with the main form on it, the form's own button with its
+// caption; otherwise the application's window's, with the application's title. Either way, the
+// form minimised with its caption button comes back from that button, restored and active.
+TEST_F(ApplicationRun, AMinimisedMainFormComesBackFromItsTaskbarButton) {
+    struct Case {
+        bool OnTaskBar;
+        std::u16string Text;
+    };
+    const Case cases[] = {{false, u"Forms test"}, {true, u"Main form"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.OnTaskBar ? "on the taskbar" : "the application's button");
+        sim::ShowTaskbar(true);
+        Application->SetMainFormOnTaskBar(c.OnTaskBar);
+        TfrmApp* form = nullptr;
+        Application->CreateForm(form);
+        form->SetCaption(u"Main form");
+        form->SetBounds(100, 100, 400, 300);
+        form->Show();
+        sim::PumpMessages();
+        const std::vector<sim::TaskbarButton> buttons = sim::TaskbarButtons();
+        ASSERT_EQ(buttons.size(), 1u);
+        EXPECT_EQ(buttons[0].Text, c.Text);
+        EXPECT_EQ(buttons[0].Window, c.OnTaskBar ? form->Handle() : Application->Handle());
+        EXPECT_TRUE(buttons[0].Active);
+
+        SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        sim::PumpMessages();
+        ASSERT_EQ(form->WindowState(), wsMinimized);
+        EXPECT_FALSE(form->Active());
+        EXPECT_TRUE(sim::TaskbarButtons()[0].Minimized);
+
+        const RECT r = buttons[0].Rect;
+        sim::MouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        sim::MouseDown();
+        sim::MouseUp();
+        sim::PumpMessages();
+        EXPECT_EQ(form->WindowState(), wsNormal);
+        EXPECT_TRUE(form->Active());
+        EXPECT_EQ(GetActiveWindow(), form->Handle());
+        EXPECT_FALSE(sim::TaskbarButtons()[0].Minimized);
+        EXPECT_TRUE(sim::TaskbarButtons()[0].Active);
+
+        Application->SetTitle(u"Renamed");
+        EXPECT_EQ(sim::TaskbarButtons()[0].Text, c.OnTaskBar ? u"Main form" : u"Renamed");
+        TearDown();
+        SetUp();
+    }
+    Application->SetMainFormOnTaskBar(false);
+}
+
 TEST_F(ApplicationRun, RunEndsWhenTheMainFormClosesAndFreesTheForms) {
     struct Case {
         const char* Name;

@@ -328,17 +328,28 @@ TEST_F(FrameSequences, MessagesMatchTheRealSystem) {
              return Join(pressCaption(a),
                          {{a, WM_CAPTURECHANGED, 0, 0}, {a, WM_EXITSIZEMOVE, 0, 0}});
          }},
+        // As a probe on Wine shows (tools/probes): DefWindowProc answers MA_NOACTIVATE to a
+        // left press on the caption and activates the window in its WM_NCLBUTTONDOWN, before
+        // the move starts.
         {"press and release on the caption of an inactive window",
          false,
          {{InputStep::Move, 200, 110}, {InputStep::Down}, {InputStep::Up}},
          [&](HWND a, HWND b) {
-             const std::vector<Msg> out = Join(MoveOverFrame(a, caption, HTCAPTION),
-                                               ClickActivation(a, b, caption, HTCAPTION));
-             std::vector<Msg> press = pressCaption(a);
-             press.erase(press.begin(),
-                         press.begin() + 4); // the move and the press's hit test came first
-             return Join(Join(out, press),
-                         {{a, WM_CAPTURECHANGED, 0, 0}, {a, WM_EXITSIZEMOVE, 0, 0}});
+             return Join(MoveOverFrame(a, caption, HTCAPTION),
+                         {
+                             {a, WM_NCHITTEST, 0, caption},
+                             {a, WM_MOUSEACTIVATE, W(a), MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN)},
+                             {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN)},
+                             {a, WM_NCLBUTTONDOWN, HTCAPTION, caption},
+                             {b, WM_NCACTIVATE, FALSE, 0},
+                             {b, WM_ACTIVATE, WA_INACTIVE, L(a)},
+                             {a, WM_NCACTIVATE, TRUE, 0},
+                             {a, WM_ACTIVATE, WA_CLICKACTIVE, L(b)},
+                             {a, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, caption},
+                             {a, WM_ENTERSIZEMOVE, 0, 0},
+                             {a, WM_CAPTURECHANGED, 0, 0},
+                             {a, WM_EXITSIZEMOVE, 0, 0},
+                         });
          }},
         {"a caption drag",
          true,

@@ -55,18 +55,22 @@ TEST_F(Input, MessageSequencesMatchTheRealSystem) {
                  {a, WM_MOUSEMOVE, 0, Pt(46, 74)},
              };
          }},
-        {"press and release on the caption of an inactive window",
+        // A left press on the caption activates only from DefWindowProc's WM_NCLBUTTONDOWN,
+        // which these windows' procedure never calls: they stay inactive, as a window that
+        // keeps such a press to itself does on Wine (tools/probes).
+        {"press and release on the caption of an inactive window that keeps the press",
          {{InputStep::Move, 200, 110}, {InputStep::Down}, {InputStep::Up}},
-         [&](HWND a, HWND b) {
-             std::vector<Msg> out = Join(MoveOverFrame(a, caption, HTCAPTION),
-                                         ClickActivation(a, b, caption, HTCAPTION));
-             return Join(out, {
-                                  {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN)},
-                                  {a, WM_NCLBUTTONDOWN, HTCAPTION, caption},
-                                  {a, WM_NCHITTEST, 0, caption},
-                                  {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCAPTION, WM_LBUTTONUP)},
-                                  {a, WM_NCLBUTTONUP, HTCAPTION, caption},
-                              });
+         [&](HWND a, HWND) {
+             return Join(MoveOverFrame(a, caption, HTCAPTION),
+                         {
+                             {a, WM_NCHITTEST, 0, caption},
+                             {a, WM_MOUSEACTIVATE, W(a), MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN)},
+                             {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN)},
+                             {a, WM_NCLBUTTONDOWN, HTCAPTION, caption},
+                             {a, WM_NCHITTEST, 0, caption},
+                             {a, WM_SETCURSOR, W(a), MAKELPARAM(HTCAPTION, WM_LBUTTONUP)},
+                             {a, WM_NCLBUTTONUP, HTCAPTION, caption},
+                         });
          }},
         {"press and release on the caption of the active window",
          {{InputStep::Move, 700, 110}, {InputStep::Down}, {InputStep::Up}},

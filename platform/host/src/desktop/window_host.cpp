@@ -124,6 +124,53 @@ std::string Utf8(const String& AText) {
 // The longest a person's idle program sleeps before looking again, with no timer due.
 constexpr Uint32 IdleWait = 500;
 
+// Where the simulated screen sits in a window of a given size: whole and 1:1 when it fits,
+// otherwise scaled down to fit with its aspect ratio kept; centred, the rest black. A small
+// display (or a window a person made small) then still shows all of the desktop.
+struct ScreenFit {
+    int X = 0, Y = 0, Width = 0, Height = 0; // the picture's place in the window
+    int ScreenWidth = 0, ScreenHeight = 0;
+
+    [[nodiscard]] bool Scaled() const { return Width != ScreenWidth || Height != ScreenHeight; }
+
+    // The screen point under a window point; a point beside the picture is taken to its edge,
+    // as the real cursor stops at the edge of the screen.
+    [[nodiscard]] SDL_Point ToScreen(int AX, int AY) const {
+        if (Width <= 0 || Height <= 0)
+            return {0, 0};
+        const auto map = [](int AValue, int AOffset, int ASize, int AScreen) {
+            const long long p = (static_cast<long long>(AValue) - AOffset) * AScreen;
+            const long long v = p < 0 ? -((-p + ASize - 1) / ASize) : p / ASize; // floor
+            return static_cast<int>(std::clamp<long long>(v, 0, std::max(0, AScreen - 1)));
+        };
+        return {map(AX, X, Width, ScreenWidth), map(AY, Y, Height, ScreenHeight)};
+    }
+};
+
+[[nodiscard]] ScreenFit FitScreen(int AScreenWidth, int AScreenHeight, int AWidth, int AHeight) {
+    ScreenFit fit;
+    fit.ScreenWidth = AScreenWidth;
+    fit.ScreenHeight = AScreenHeight;
+    if (AScreenWidth <= 0 || AScreenHeight <= 0 || AWidth <= 0 || AHeight <= 0)
+        return fit;
+    if (AWidth >= AScreenWidth && AHeight >= AScreenHeight) {
+        fit.Width = AScreenWidth;
+        fit.Height = AScreenHeight;
+    } else if (static_cast<long long>(AWidth) * AScreenHeight <=
+               static_cast<long long>(AHeight) * AScreenWidth) {
+        fit.Width = AWidth; // the width is the narrower fit
+        fit.Height = std::max<int>(
+            1, static_cast<int>(static_cast<long long>(AScreenHeight) * AWidth / AScreenWidth));
+    } else {
+        fit.Height = AHeight;
+        fit.Width = std::max<int>(
+            1, static_cast<int>(static_cast<long long>(AScreenWidth) * AHeight / AScreenHeight));
+    }
+    fit.X = (AWidth - fit.Width) / 2;
+    fit.Y = (AHeight - fit.Height) / 2;
+    return fit;
+}
+
 int ButtonOf(Uint8 AButton) {
     return AButton == SDL_BUTTON_LEFT ? VK_LBUTTON : AButton == SDL_BUTTON_RIGHT ? VK_RBUTTON : 0;
 }
@@ -134,6 +181,7 @@ struct WindowHost::Impl {
     Session& Run;
     bool Scripted;
     SDL_Window* Window = nullptr;
+    SDL_Surface* Frame = nullptr;     // the screen in the window's pixel format, before scaling
     std::vector<std::uint32_t> Shown; // the last frame put on the window
     bool Exposed = true;
     int Frames = 0;
@@ -153,6 +201,7 @@ struct WindowHost::Impl {
     ~Impl() {
         for (auto& [id, cursor] : Cursors)
             SDL_FreeCursor(cursor);
+        SDL_FreeSurface(Frame);
     }
 
     // The window's title is the application's; until the program names itself, the host's.
@@ -187,23 +236,58 @@ struct WindowHost::Impl {
         ComposedAt = sim::DeliveredMessages();
         const sim::Settings& s = sim::GetSettings();
         const std::uint32_t* pixels = sim::ScreenPixels();
-        if (!pixels)
+        if (!pixels || s.ScreenWidth <= 0 || s.ScreenHeight <= 0)
             return;
         const std::size_t count = static_cast<std::size_t>(s.ScreenWidth) * s.ScreenHeight;
         if (!Exposed && Shown.size() == count &&
             std::memcmp(Shown.data(), pixels, count * sizeof(std::uint32_t)) == 0)
             return;
         Shown.assign(pixels, pixels + count);
+        // The window may be smaller than the screen (a small display, a window manager's
+        // limit, a person's resize): what is written goes by the surface's own size.
         SDL_Surface* surface = SDL_GetWindowSurface(Window);
-        if (!surface)
+        if (!surface || !PrepareFrame(surface->format))
             return;
         // B,G,R,A bytes are SDL's ARGB8888 on a little-endian machine; the screen is opaque.
         SDL_ConvertPixels(s.ScreenWidth, s.ScreenHeight, SDL_PIXELFORMAT_ARGB8888, pixels,
-                          s.ScreenWidth * 4, surface->format->format, surface->pixels,
-                          surface->pitch);
+                          s.ScreenWidth * 4, Frame->format->format, Frame->pixels, Frame->pitch);
+        const ScreenFit fit = FitScreen(s.ScreenWidth, s.ScreenHeight, surface->w, surface->h);
+        SDL_Rect place{fit.X, fit.Y, fit.Width, fit.Height};
+        if (fit.Width != surface->w || fit.Height != surface->h)
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        if (!fit.Scaled())
+            SDL_BlitSurface(Frame, nullptr, surface, &place);
+        else if (Frame->format->format != surface->format->format ||
+                 SDL_SoftStretchLinear(Frame, nullptr, surface, &place) != 0)
+            SDL_BlitScaled(Frame, nullptr, surface, &place); // nearest pixel: still all of it
         SDL_UpdateWindowSurface(Window);
         Exposed = false;
         ++Frames;
+    }
+
+    // The screen-sized frame in the window's format when it has four bytes a pixel (the
+    // smooth scaling needs both alike), else in the screen's own.
+    bool PrepareFrame(const SDL_PixelFormat* AWindowFormat) {
+        const sim::Settings& s = sim::GetSettings();
+        const Uint32 format = AWindowFormat->BytesPerPixel == 4
+                                  ? AWindowFormat->format
+                                  : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+        if (Frame && Frame->w == s.ScreenWidth && Frame->h == s.ScreenHeight &&
+            Frame->format->format == format)
+            return true;
+        SDL_FreeSurface(Frame);
+        Frame = SDL_CreateRGBSurfaceWithFormat(0, s.ScreenWidth, s.ScreenHeight, 32, format);
+        if (Frame)
+            SDL_SetSurfaceBlendMode(Frame, SDL_BLENDMODE_NONE); // copied, never blended
+        return Frame != nullptr;
+    }
+
+    // The screen point under a point of the window, which mouse events carry.
+    SDL_Point ToScreen(int AX, int AY) const {
+        const sim::Settings& s = sim::GetSettings();
+        int width = 0, height = 0;
+        SDL_GetWindowSize(Window, &width, &height);
+        return FitScreen(s.ScreenWidth, s.ScreenHeight, width, height).ToScreen(AX, AY);
     }
 
     void Handle(const SDL_Event& AEvent) {
@@ -214,6 +298,7 @@ struct WindowHost::Impl {
         case SDL_WINDOWEVENT:
             switch (AEvent.window.event) {
             case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
                 Exposed = true;
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -251,13 +336,16 @@ struct WindowHost::Impl {
 
     void HandleInput(const SDL_Event& AEvent) {
         switch (AEvent.type) {
-        case SDL_MOUSEMOTION:
-            sim::MouseMove(AEvent.motion.x, AEvent.motion.y);
+        case SDL_MOUSEMOTION: {
+            const SDL_Point p = ToScreen(AEvent.motion.x, AEvent.motion.y);
+            sim::MouseMove(p.x, p.y);
             break;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (const int button = ButtonOf(AEvent.button.button)) {
-                sim::MouseMove(AEvent.button.x, AEvent.button.y);
+                const SDL_Point p = ToScreen(AEvent.button.x, AEvent.button.y);
+                sim::MouseMove(p.x, p.y);
                 if (AEvent.type == SDL_MOUSEBUTTONDOWN)
                     sim::MouseDown(button);
                 else
@@ -343,6 +431,7 @@ WindowHost::WindowHost(Session& ASession, bool AScripted)
     : FImpl(std::make_unique<Impl>(ASession, AScripted)) {}
 
 WindowHost::~WindowHost() {
+    sim::ShowTaskbar(false);
     if (FImpl->Window)
         SDL_DestroyWindow(FImpl->Window);
     if (FImpl->Started)
@@ -357,10 +446,32 @@ bool WindowHost::Open(const std::string& ATitle) {
     if (!FImpl->Started)
         return false;
     const sim::Settings& s = sim::GetSettings();
+    // The screen 1:1 where the display has room for it, else scaled down to the room there is;
+    // resizable, so a person can choose the size and the picture follows.
+    SDL_Rect room{0, 0, s.ScreenWidth, s.ScreenHeight};
+    const bool knowsRoom = SDL_GetDisplayUsableBounds(0, &room) == 0;
+    ScreenFit fit = FitScreen(s.ScreenWidth, s.ScreenHeight, room.w, room.h);
+    if (fit.Width <= 0 || fit.Height <= 0)
+        fit = FitScreen(s.ScreenWidth, s.ScreenHeight, s.ScreenWidth, s.ScreenHeight);
     FImpl->Window = SDL_CreateWindow(ATitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     s.ScreenWidth, s.ScreenHeight, SDL_WINDOW_SHOWN);
+                                     std::max(1, fit.Width), std::max(1, fit.Height),
+                                     SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (!FImpl->Window)
+        return false;
+    // The frame the window manager adds is known only now; the window goes inside the room.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (knowsRoom && SDL_GetWindowBordersSize(FImpl->Window, &top, &left, &bottom, &right) == 0 &&
+        (fit.Width + left + right > room.w || fit.Height + top + bottom > room.h)) {
+        fit =
+            FitScreen(s.ScreenWidth, s.ScreenHeight, room.w - left - right, room.h - top - bottom);
+        if (fit.Width > 0 && fit.Height > 0)
+            SDL_SetWindowSize(FImpl->Window, fit.Width, fit.Height);
+    }
+    // A person needs the taskbar to bring a minimised form back; pictures of the desktop are
+    // taken without it.
+    sim::ShowTaskbar(true);
     FImpl->LastTicks = SDL_GetTicks();
-    return FImpl->Window != nullptr;
+    return true;
 }
 
 bool WindowHost::Step() {

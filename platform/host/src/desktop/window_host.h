@@ -1,6 +1,7 @@
 #pragma once
-// The window host: an SDL2 window that shows the simulated screen 1:1 and feeds the real
-// mouse and keyboard into the simulated input.
+// The window host: an SDL2 window that shows the simulated screen (1:1 where the display has
+// room, else scaled down to fit) and feeds the real mouse and keyboard into the simulated
+// input, pointer points mapped back to the screen's.
 
 #include "session.h"
 

@@ -160,15 +160,26 @@ public:
     }
 
     TCustomForm* MainForm() const { return FMainForm; }
+    // Whether the main form has a taskbar button of its own. Otherwise the application's
+    // window has it, titled with the application's title, and owns the forms.
     bool MainFormOnTaskBar() const { return FMainFormOnTaskBar; }
-    void SetMainFormOnTaskBar(bool AValue) { FMainFormOnTaskBar = AValue; }
+    void SetMainFormOnTaskBar(bool AValue);
     const String& Title() const { return FTitle; }
-    void SetTitle(const String& AValue) { FTitle = AValue; }
+    void SetTitle(const String& AValue);
+    // The application's own window: shown but without size, so only the taskbar shows it.
+    // Made when first needed, and made again when the desktop has taken it away. A click on
+    // its taskbar button brings the main form back (restored when it was minimised).
+    HWND Handle();
 
     // Shows the main form and dispatches messages until the main form closes (or input
-    // ends), then frees the forms the application owns, as the end of a program does.
+    // ends), then frees the forms the application owns and its window, as the end of a
+    // program does.
     void Run();
     bool Running() const { return FRunning; }
+    // Minimises the main form (and, while it has no taskbar button, the application's
+    // window, whose button then brings it back); Restore undoes it and activates the form.
+    void Minimize();
+    void Restore();
     // Ends Run: the loop stops at its next message.
     void Terminate();
     bool Terminated() const { return FTerminated; }
@@ -203,7 +214,13 @@ private:
     // rethrows when reading fails.
     void FinishCreateForm(TCustomForm* AForm);
 
+    bool HandleAllocated() const;
+    // Restores the main form if it is minimised and brings it to the front.
+    void BringMainFormBack();
+    static LRESULT WindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam);
+
     TCustomForm* FMainForm = nullptr;
+    HWND FHandle = nullptr;
     bool FMainFormOnTaskBar = false;
     String FTitle;
     bool FRunning = false;

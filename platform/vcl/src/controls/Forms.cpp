@@ -142,6 +142,10 @@ void TCustomForm::CreateParams(TCreateParams& AParams) {
     if (Application->MainFormOnTaskBar() &&
         (Application->MainForm() == nullptr || Application->MainForm() == this))
         AParams.ExStyle |= WS_EX_APPWINDOW;
+    // Owned by the application's window, a form has no taskbar button: the application's is
+    // the program's one.
+    if (!Application->MainFormOnTaskBar())
+        AParams.WndParent = Application->Handle();
     switch (FPosition) {
     case poDefault:
         AParams.X = AParams.Y = CW_USEDEFAULT;
@@ -346,6 +350,17 @@ void TCustomForm::WndProc(TMessage& AMessage) {
         FActive = LOWORD(AMessage.WParam) != WA_INACTIVE;
         TWinControl::WndProc(AMessage);
         return;
+    case WM_SYSCOMMAND:
+        // Without a taskbar button of its own, the main form minimises the application: the
+        // button that brings it back is the application's.
+        if ((AMessage.WParam & 0xFFF0) == SC_MINIMIZE && Application->MainForm() == this &&
+            !Application->MainFormOnTaskBar()) {
+            Application->Minimize();
+            AMessage.Result = 0;
+            return;
+        }
+        TWinControl::WndProc(AMessage);
+        return;
     case WM_DESTROY:
         // A main form whose window goes away (freed, or destroyed underneath) while the loop
         // runs ends the program: nothing could close it any more.
@@ -362,10 +377,118 @@ void TCustomForm::WndProc(TMessage& AMessage) {
 
 // ---- TApplication ----------------------------------------------------------------------------
 
+namespace {
+constexpr const WCHAR* kApplicationClassName = u"TApplication";
+} // namespace
+
+LRESULT TApplication::WindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
+    auto* app = reinterpret_cast<TApplication*>(GetWindowLongPtrW(AWnd, GWLP_USERDATA));
+    if (app == nullptr)
+        return DefWindowProcW(AWnd, AMsg, AWParam, ALParam);
+    switch (AMsg) {
+    case WM_ACTIVATE:
+        // The window has nothing to show: the main form takes the activation over, once the
+        // system has finished this one.
+        if (LOWORD(AWParam) != WA_INACTIVE)
+            PostMessageW(AWnd, CM_ACTIVATE, 0, 0);
+        return 0;
+    case CM_ACTIVATE:
+        if (!IsIconic(AWnd))
+            app->BringMainFormBack();
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((AWParam & 0xFFF0) == SC_RESTORE) {
+            app->Restore();
+            return 0;
+        }
+        if ((AWParam & 0xFFF0) == SC_MINIMIZE) {
+            app->Minimize();
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        if (app->MainForm() != nullptr)
+            app->MainForm()->Close();
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(AWnd, AMsg, AWParam, ALParam);
+}
+
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
 
 TApplication::~TApplication() {
     Destroying();
+    if (HandleAllocated())
+        DestroyWindow(FHandle);
+}
+
+bool TApplication::HandleAllocated() const {
+    return FHandle != nullptr && IsWindow(FHandle) &&
+           GetWindowLongPtrW(FHandle, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this);
+}
+
+HWND TApplication::Handle() {
+    if (HandleAllocated())
+        return FHandle;
+    WNDCLASSW cls{};
+    cls.lpfnWndProc = WindowProc;
+    cls.lpszClassName = kApplicationClassName;
+    RegisterClassW(&cls); // fails harmlessly when the class exists
+    FHandle =
+        CreateWindowExW(FMainFormOnTaskBar ? WS_EX_TOOLWINDOW : 0, kApplicationClassName,
+                        FTitle.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    if (FHandle == nullptr)
+        throw EInvalidOperation("Out of system resources: no window for the application");
+    SetWindowLongPtrW(FHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ShowWindow(FHandle, SW_SHOWNA);
+    return FHandle;
+}
+
+void TApplication::SetTitle(const String& AValue) {
+    FTitle = AValue;
+    if (HandleAllocated())
+        SetWindowTextW(FHandle, FTitle.c_str());
+}
+
+void TApplication::SetMainFormOnTaskBar(bool AValue) {
+    FMainFormOnTaskBar = AValue;
+    if (!HandleAllocated())
+        return;
+    // With the main form on the taskbar the application's window keeps off it.
+    auto ex = static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_EXSTYLE));
+    ex = AValue ? (ex | WS_EX_TOOLWINDOW) : (ex & ~WS_EX_TOOLWINDOW);
+    SetWindowLongPtrW(FHandle, GWL_EXSTYLE, static_cast<LONG_PTR>(ex));
+    SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void TApplication::Minimize() {
+    // The application's window first: the activation the main form hands on must not land on
+    // it, which would bring the form straight back.
+    if (!FMainFormOnTaskBar && !IsIconic(Handle()))
+        ShowWindow(Handle(), SW_MINIMIZE);
+    if (FMainForm != nullptr && FMainForm->HandleAllocated() &&
+        IsWindowVisible(FMainForm->Handle()) && !IsIconic(FMainForm->Handle()))
+        ShowWindow(FMainForm->Handle(), SW_MINIMIZE);
+}
+
+void TApplication::Restore() {
+    if (HandleAllocated() && IsIconic(FHandle))
+        ShowWindow(FHandle, SW_SHOWNOACTIVATE);
+    BringMainFormBack();
+}
+
+void TApplication::BringMainFormBack() {
+    if (FMainForm == nullptr || !FMainForm->HandleAllocated() ||
+        !IsWindowVisible(FMainForm->Handle()))
+        return;
+    HWND form = FMainForm->Handle();
+    if (IsIconic(form))
+        ShowWindow(form, SW_RESTORE);
+    if (IsWindowEnabled(form) && GetActiveWindow() != form)
+        SetForegroundWindow(form);
 }
 
 void TApplication::Initialize() {
@@ -438,6 +561,10 @@ void TApplication::Run() {
     }
     FRunning = false;
     DestroyForms();
+    // The program is over: its window goes with its forms.
+    if (HandleAllocated())
+        DestroyWindow(FHandle);
+    FHandle = nullptr;
 }
 
 void TApplication::Terminate() {

@@ -98,6 +98,25 @@ bool WriteScreenPng(const std::string& APath);
 // The screen surface's top-left pixel row and geometry, for a host that shows it.
 const std::uint32_t* ScreenPixels(); // B,G,R,A rows, ScreenWidth × ScreenHeight, top-down
 
+// ---- The shell's taskbar ---------------------------------------------------------------------
+// A strip along the bottom of the screen, above the windows, with one button per window the
+// shell lists: visible, and not owned and not a tool window, or marked WS_EX_APPWINDOW; in the
+// order the windows were created, each with its window's text. Clicking a button restores a
+// minimised window (WM_SYSCOMMAND SC_RESTORE) and brings any other to the front. While it
+// shows, a maximised window stops above it. It is off until asked for, so pictures of the
+// desktop show the windows alone; the window host a person uses switches it on. It is a window
+// of the desktop's own, so ResetDesktop takes it away with the others.
+void ShowTaskbar(bool AShow);
+HWND TaskbarWindow(); // nullptr while it is off
+struct TaskbarButton {
+    HWND Window = nullptr;
+    RECT Rect{}; // screen
+    std::u16string Text;
+    bool Active = false; // the active window is this one or owned by it
+    bool Minimized = false;
+};
+std::vector<TaskbarButton> TaskbarButtons();
+
 // ---- Reset -------------------------------------------------------------------------------
 // Destroys every window (with the usual messages), unregisters all classes, kills timers,
 // clears the queues, capture, focus, activation, cursor, keyboard state and the double-click

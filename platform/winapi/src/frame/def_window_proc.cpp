@@ -93,7 +93,14 @@ LRESULT NcLButtonDown(HWND AHandle, WPARAM AHit, LPARAM ALParam) {
         return 0;
     switch (AHit) {
     case HTCAPTION:
-        // A maximised window stays where it is; the move loop itself refuses it.
+        // The press activates the window here, not before it was delivered (see
+        // WM_MOUSEACTIVATE), then moves it. A maximised window stays where it is; the move
+        // loop itself refuses it.
+        if (wm.Active() != AHandle) {
+            wm.Activate(AHandle, true);
+            if (!wm.Find(AHandle))
+                return 0;
+        }
         wm.Deliver(AHandle, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, ALParam);
         break;
     case HTSYSMENU:

@@ -44,6 +44,8 @@ LRESULT WindowManager::Deliver(HWND AHandle, UINT AMsg, WPARAM AWParam, LPARAM A
         return 0;
     const WNDPROC proc = window->WndProc;
     ++FDelivered;
+    if (FShellWatch)
+        FShellWatch(AHandle, AMsg);
     if (FHook) {
         const sim::MessageHook hook = FHook; // the hook may replace itself
         hook(AHandle, AMsg, AWParam, ALParam);
@@ -293,7 +295,10 @@ LRESULT WindowManagerDefault(HWND AHandle, UINT AMsg, WPARAM AWParam, LPARAM ALP
         return 1;
     }
     case WM_MOUSEACTIVATE:
-        return MA_ACTIVATE;
+        // A left press on the caption activates later, from DefWindowProcW's WM_NCLBUTTONDOWN,
+        // as on the real system: a window that keeps such a press to itself stays inactive.
+        return LOWORD(ALParam) == HTCAPTION && HIWORD(ALParam) == WM_LBUTTONDOWN ? MA_NOACTIVATE
+                                                                                 : MA_ACTIVATE;
     case WM_NCACTIVATE:
         return TRUE;
     case WM_ACTIVATE:

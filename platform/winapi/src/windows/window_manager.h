@@ -125,9 +125,11 @@ struct FrameLayout {
 FrameLayout ComputeFrameLayout(DWORD AStyle, DWORD AExStyle, SIZE AWindowSize, bool AMaximized);
 FrameLayout FrameLayoutOf(const Window& AWindow);
 
-// The window rectangle of a maximised window with these styles: the screen, grown by the
+// The window rectangle of a maximised window with these styles: the work area, grown by the
 // frame insets on every side but the caption (the frame lies outside the screen).
 RECT MaximizedRect(DWORD AStyle, DWORD AExStyle);
+// The screen less the shell's taskbar while it shows (screen coordinates).
+RECT WorkArea();
 
 // The system's proposal (maximised size and position, the smallest and largest size a person
 // can drag the window to), sent to the window as WM_GETMINMAXINFO for it to amend, as the real
@@ -259,6 +261,10 @@ public:
     // calls the provider itself, once per idle turn.
     const sim::InputProvider& Provider() const { return FProvider; }
     void SetHook(sim::MessageHook AHook) { FHook = std::move(AHook); }
+    // The shell's own look at every delivered message (the taskbar follows the windows with
+    // it), apart from the hook a test or host sets.
+    using ShellWatch = void (*)(HWND, UINT);
+    void SetShellWatch(ShellWatch AWatch) { FShellWatch = AWatch; }
     std::uint64_t Delivered() const { return FDelivered; }
     bool NextTimerDue(DWORD& AMilliseconds) const;
 
@@ -321,6 +327,7 @@ private:
     InputFilter FInputFilter;
     sim::InputProvider FProvider;
     sim::MessageHook FHook;
+    ShellWatch FShellWatch = nullptr;
     std::uint64_t FDelivered = 0;
     std::vector<HDC> FMadeDCs;
     std::shared_ptr<Surface> FScreen;

@@ -98,8 +98,9 @@ RECT MaximizedRect(DWORD AStyle, DWORD AExStyle) {
     const sim::Settings& s = sim::GetSettings();
     const FrameInsets in = FrameInsetsFor(AStyle, AExStyle);
     const int captionPart = (AStyle & WS_CAPTION) == WS_CAPTION ? s.Metrics.CyCaption : 0;
-    return {-in.Left, -(in.Top - captionPart), s.ScreenWidth + in.Right,
-            s.ScreenHeight + in.Bottom};
+    const RECT work = WorkArea();
+    return {work.left - in.Left, work.top - (in.Top - captionPart), work.right + in.Right,
+            work.bottom + in.Bottom};
 }
 
 MINMAXINFO QueryMinMaxInfo(HWND AHandle) {
