@@ -3,13 +3,21 @@
 # same toolchain, then each run under Wine on a script, its event lines checked.
 set(kivo_package_dir ${CMAKE_CURRENT_LIST_DIR})
 set(kivo_package_work ${CMAKE_CURRENT_BINARY_DIR}/package)
+# The toolchain file as CMake found it: a relative path names a file of the build folder or,
+# failing that, of the source tree.
+get_filename_component(kivo_package_toolchain ${CMAKE_TOOLCHAIN_FILE} ABSOLUTE
+                       BASE_DIR ${CMAKE_BINARY_DIR})
+if(NOT EXISTS ${kivo_package_toolchain})
+    get_filename_component(kivo_package_toolchain ${CMAKE_TOOLCHAIN_FILE} ABSOLUTE
+                           BASE_DIR ${CMAKE_SOURCE_DIR})
+endif()
 
 add_test(NAME windows.package.install_and_build
          COMMAND ${CMAKE_COMMAND} -DMODE=build
                  -DBUILD_DIR=${CMAKE_BINARY_DIR}
                  -DCONSUMER_DIR=${kivo_package_dir}
                  -DWORK_DIR=${kivo_package_work}
-                 -DTOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
+                 -DTOOLCHAIN_FILE=${kivo_package_toolchain}
                  -DBUILD_TYPE=${CMAKE_BUILD_TYPE}
                  -DLAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
                  -P ${kivo_package_dir}/package_test.cmake)
@@ -28,8 +36,9 @@ function(kivo_package_run program)
                      -DOUT_DIR=${kivo_package_work}/out-${program}
                      "-DEXPECTED=${expected}"
                      -P ${kivo_package_dir}/package_test.cmake)
+    # Real input goes to whatever window is under the pointer: one program at a time.
     set_tests_properties(windows.package.${program} PROPERTIES
-                         FIXTURES_REQUIRED kivo_package TIMEOUT 180)
+                         FIXTURES_REQUIRED kivo_package RESOURCE_LOCK desktop TIMEOUT 180)
 endfunction()
 
 kivo_package_run(toolbar_code "message: Hello clicked" "message: World clicked" "closed")
