@@ -225,3 +225,9 @@ protected:
     TMouseMoveEvent FOnMouseMove;
     TMouseEvent FOnMouseUp;
 };
+
+namespace kivo::detail {
+// See KivoToolbarClassRegistered: keeps the class in a program whose form resource names it
+// while its code does not.
+inline const bool KivoMenuButtonClassRegistered = (RegisterClass<TKivoMenuButton>(), true);
+} // namespace kivo::detail

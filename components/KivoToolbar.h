@@ -408,3 +408,11 @@ protected:
     THintWindow* FHintWindow = nullptr;
     TFont* FCaptionFont = nullptr;
 };
+
+namespace kivo::detail {
+// A form resource may name TKivoToolbar where none of the program's code refers to the class.
+// The static library would then leave its unit out, registration and all, and the reader would
+// not know the class; this reference keeps it in every program that includes the header (as
+// KivoCommonEnumsRegistered does for the identifiers).
+inline const bool KivoToolbarClassRegistered = (RegisterClass<TKivoToolbar>(), true);
+} // namespace kivo::detail

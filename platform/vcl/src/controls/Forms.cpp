@@ -1,6 +1,11 @@
 #include "vcl/Forms.h"
 
+#include "vcl/ActnList.h"
+#include "vcl/ExtCtrls.h"
 #include "vcl/Graphics.h"
+#include "vcl/ImgList.h"
+#include "vcl/Menus.h"
+#include "vcl/StdCtrls.h"
 #include "vcl/Streaming.h"
 
 #include <algorithm>
@@ -52,6 +57,17 @@ const bool kRegistered = [] {
         .Event("OnCreate", &TCustomForm::OnCreate, &TCustomForm::SetOnCreate)
         .Event("OnDestroy", &TCustomForm::OnDestroy, &TCustomForm::SetOnDestroy);
     RegisterProperties<TForm, TCustomForm>();
+    // Each of these registers itself from its own unit, but a static library leaves out of a
+    // program every unit that none of the program's code refers to, initialiser and all: a form
+    // resource naming a TLabel the code never touches would not find the class. Naming them
+    // here, beside the reading of every form, keeps their units in.
+    RegisterClass<TLabel>();
+    RegisterClass<TImage>();
+    RegisterClass<TPopupMenu>();
+    RegisterClass<TMenuItem>();
+    RegisterClass<TActionList>();
+    RegisterClass<TAction>();
+    RegisterClass<TImageList>();
     return true;
 }();
 

@@ -1,0 +1,61 @@
+// A form whose caption bar holds a toolbar made in code: two buttons that draw their own
+// captions, and a message box for each click.
+
+#include "KivoToolbar.h"
+
+#include "host/host.h"
+#include "vcl/Dialogs.h"
+#include "vcl/Forms.h"
+
+class TToolbarForm : public TForm {
+public:
+    explicit TToolbarForm(TComponent* AOwner) : TForm(AOwner) {
+        SetCaption(u"Toolbar made in code");
+        SetPosition(poScreenCenter);
+        SetClientWidth(480);
+        SetClientHeight(240);
+
+        // Owned by the form, whose caption bar it takes over once it is visible with buttons.
+        auto* toolbar = new TKivoToolbar(this);
+        toolbar->SetButtonWidth(64);
+        toolbar->SetButtonHeight(18);
+        toolbar->SetShowCaption(kscpAfterButtons);
+        for (const char16_t* caption : {u"Hello", u"World"})
+            toolbar->Buttons()->Add()->SetCaption(caption);
+        toolbar->SetOnDrawButton(TKivoButtonDrawEvent(this, &TToolbarForm::DrawButton));
+        toolbar->SetOnClick(TKivoButtonEvent(this, &TToolbarForm::ButtonClick));
+        toolbar->SetVisible(true);
+    }
+
+    // The window's last messages still paint the caption bar through this form's handlers:
+    // they must arrive while the form is whole, not from the base destructor.
+    ~TToolbarForm() override { DestroyHandle(); }
+
+private:
+    // The buttons have no pictures; each shows its caption instead.
+    void DrawButton(TObject*, TKivoButton* AButton, TCanvas* const TargetCanvas, TRect BtnRect,
+                    TRect) {
+        RECT rect = BtnRect;
+        SetBkMode(TargetCanvas->Handle(), TRANSPARENT);
+        DrawTextW(TargetCanvas->Handle(), winutil::Wide(AButton->Caption().c_str()),
+                  static_cast<int>(AButton->Caption().size()), &rect,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+
+    void ButtonClick(TObject*, TKivoButton* AButton) {
+        ShowMessage(AButton->Caption() + u" clicked");
+    }
+};
+
+TToolbarForm* frmToolbar = nullptr;
+
+int main(int argc, char** argv) {
+    // No default tour: without --script the program simply runs until its form is closed.
+    return host::RunProgram(argc, argv, "", [] {
+        Application->Initialize();
+        Application->SetMainFormOnTaskBar(true);
+        Application->SetTitle(u"Toolbar made in code");
+        Application->CreateForm(frmToolbar);
+        Application->Run();
+    });
+}

@@ -1,0 +1,57 @@
+// A form read from its form resource (ToolbarForm.kfm): the toolbar, its buttons and the
+// names of its handlers are in the resource; the form class publishes the handlers.
+
+#include "KivoToolbar.h"
+#include "kToolbarForm.h"
+
+#include "host/host.h"
+#include "vcl/Dialogs.h"
+#include "vcl/Forms.h"
+#include "vcl/TypInfo.h"
+
+class TfrmToolbar : public TForm {
+public:
+    explicit TfrmToolbar(TComponent* AOwner) : TForm(AOwner) {}
+    // The window's last messages still paint the caption bar through this form's handlers:
+    // they must arrive while the form is whole, not from the base destructor.
+    ~TfrmToolbar() override { DestroyHandle(); }
+
+    // Bound by name from the form resource.
+    void kivoToolbarDrawButton(TObject*, TKivoButton* AButton, TCanvas* const TargetCanvas,
+                               TRect BtnRect, TRect) {
+        RECT rect = BtnRect;
+        SetBkMode(TargetCanvas->Handle(), TRANSPARENT);
+        DrawTextW(TargetCanvas->Handle(), winutil::Wide(AButton->Caption().c_str()),
+                  static_cast<int>(AButton->Caption().size()), &rect,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+    void kivoToolbarClick(TObject*, TKivoButton* AButton) {
+        ShowMessage(AButton->Caption() + u" clicked");
+    }
+};
+
+TfrmToolbar* frmToolbar = nullptr;
+
+namespace {
+
+// What the form reader needs to know of the form class: its published handlers (fields too,
+// for the components the code works with; this form needs none) and its form resource.
+const bool kRegistered = [] {
+    RegisterProperties<TfrmToolbar, TForm>()
+        .Method("kivoToolbarDrawButton", &TfrmToolbar::kivoToolbarDrawButton)
+        .Method("kivoToolbarClick", &TfrmToolbar::kivoToolbarClick);
+    RegisterFormResource<TfrmToolbar>(kToolbarForm);
+    return true;
+}();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return host::RunProgram(argc, argv, "", [] {
+        Application->Initialize();
+        Application->SetMainFormOnTaskBar(true);
+        Application->SetTitle(u"Toolbar from a form resource");
+        Application->CreateForm(frmToolbar);
+        Application->Run();
+    });
+}
