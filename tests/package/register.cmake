@@ -13,7 +13,7 @@ if(NOT EXISTS ${kivo_package_toolchain})
 endif()
 
 add_test(NAME windows.package.install_and_build
-         COMMAND ${CMAKE_COMMAND} -DMODE=build
+         COMMAND ${CMAKE_COMMAND}
                  -DBUILD_DIR=${CMAKE_BINARY_DIR}
                  -DCONSUMER_DIR=${kivo_package_dir}
                  -DWORK_DIR=${kivo_package_work}
@@ -24,24 +24,22 @@ add_test(NAME windows.package.install_and_build
 set_tests_properties(windows.package.install_and_build PROPERTIES
                      FIXTURES_SETUP kivo_package TIMEOUT 900)
 
-# kivo_package_run(<program> <event line>...): runs the program on clicks.txt; its standard
-# output must be exactly these lines, and its exit status 0.
+# kivo_package_run(<program>): runs the program on clicks.txt; its standard output must be
+# exactly <program>.lines, and its exit status 0.
 function(kivo_package_run program)
-    string(JOIN "|" expected ${ARGN})
     add_test(NAME windows.package.${program}
-             COMMAND ${CMAKE_COMMAND} -DMODE=run
-                     -DPROGRAM=${kivo_package_work}/build/${program}.exe
-                     -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
+             COMMAND ${CMAKE_COMMAND} -DPROGRAM=${kivo_package_work}/build/${program}.exe
+                     "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
                      -DSCRIPT=${kivo_package_dir}/clicks.txt
-                     -DOUT_DIR=${kivo_package_work}/out-${program}
-                     "-DEXPECTED=${expected}"
-                     -P ${kivo_package_dir}/package_test.cmake)
+                     -DEXPECTED=${kivo_package_dir}/${program}.lines
+                     -DOUT=${kivo_package_work}/out-${program}
+                     -P ${PROJECT_SOURCE_DIR}/tests/scenarios/run_scenario.cmake)
     # Real input goes to whatever window is under the pointer: one program at a time.
     set_tests_properties(windows.package.${program} PROPERTIES
                          FIXTURES_REQUIRED kivo_package RESOURCE_LOCK desktop TIMEOUT 180)
 endfunction()
 
-kivo_package_run(toolbar_code "message: Hello clicked" "message: World clicked" "closed")
+kivo_package_run(toolbar_code)
 # Its form resource also names a TLabel and the toolbar that none of its code refers to: both
 # classes must still be in the program.
-kivo_package_run(toolbar_form "message: Open clicked" "message: Save clicked" "closed")
+kivo_package_run(toolbar_form)

@@ -394,7 +394,7 @@ void TCustomForm::WndProc(TMessage& AMessage) {
 // ---- TApplication ----------------------------------------------------------------------------
 
 namespace {
-constexpr const WCHAR* kApplicationClassName = u"TApplication";
+constexpr const char16_t* kApplicationClassName = u"TApplication";
 } // namespace
 
 LRESULT TApplication::WindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
@@ -450,11 +450,11 @@ HWND TApplication::Handle() {
         return FHandle;
     WNDCLASSW cls{};
     cls.lpfnWndProc = WindowProc;
-    cls.lpszClassName = kApplicationClassName;
+    cls.lpszClassName = winutil::Wide(kApplicationClassName);
     RegisterClassW(&cls); // fails harmlessly when the class exists
-    FHandle =
-        CreateWindowExW(FMainFormOnTaskBar ? WS_EX_TOOLWINDOW : 0, kApplicationClassName,
-                        FTitle.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    FHandle = CreateWindowExW(FMainFormOnTaskBar ? WS_EX_TOOLWINDOW : 0,
+                              winutil::Wide(kApplicationClassName), winutil::Wide(FTitle.c_str()),
+                              WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
     if (FHandle == nullptr)
         throw EInvalidOperation("Out of system resources: no window for the application");
     SetWindowLongPtrW(FHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -465,7 +465,7 @@ HWND TApplication::Handle() {
 void TApplication::SetTitle(const String& AValue) {
     FTitle = AValue;
     if (HandleAllocated())
-        SetWindowTextW(FHandle, FTitle.c_str());
+        SetWindowTextW(FHandle, winutil::Wide(FTitle.c_str()));
 }
 
 void TApplication::SetMainFormOnTaskBar(bool AValue) {
