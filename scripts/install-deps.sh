@@ -5,9 +5,10 @@
 set -euo pipefail
 if [ "${1:-}" = "--windows" ]; then
     # The MinGW-w64 cross compiler (POSIX threads), GoogleTest's sources to build with it,
-    # Wine to run the programs and a virtual X server for Wine's windows.
+    # Wine to run the programs and a virtual X server for Wine's windows; zlib for the tests that
+    # damage PNG streams and mend their checksums.
     packages=(
-        build-essential cmake g++-mingw-w64-x86-64-posix googletest
+        build-essential cmake g++-mingw-w64-x86-64-posix googletest libz-mingw-w64-dev
         wine wine64 xvfb xauth fonts-wine
     )
 else

@@ -6,7 +6,9 @@
 #include "image_compare.h"
 #include "vcl/PngImage.h"
 #include "vcl/TypInfo.h"
+#if !defined(_WIN32)
 #include "winapi/sim.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -64,7 +67,11 @@ std::vector<std::uint8_t> Rgba(const std::vector<std::uint32_t>& ARgbaPixels) {
 
 class KivoUtils : public ::testing::Test {
 protected:
-    void SetUp() override { sim::ResetSettings(); }
+#if !defined(_WIN32)
+    void SetUp() override {
+        sim::ResetSettings();
+    } // the real system's are not ours to reset
+#endif
 };
 
 // ---- The colour key ----------------------------------------------------------------------------
@@ -547,13 +554,14 @@ TEST_F(KivoUtils, EveryRoutineFreesWhatItMadeAlsoWhenOneRaises) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const std::size_t before = sim::LiveGdiObjects();
+        const std::optional<std::size_t> before = kivo::test::LiveGdiObjects();
+        ASSERT_TRUE(before) << "this system does not tell the GDI object count";
         if (c.Raises) {
             EXPECT_THROW(c.Run(), Exception);
         } else {
             EXPECT_NO_THROW(c.Run());
         }
-        EXPECT_EQ(sim::LiveGdiObjects(), before);
+        EXPECT_EQ(kivo::test::LiveGdiObjects(), before);
     }
 }
 

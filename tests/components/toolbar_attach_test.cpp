@@ -4,7 +4,9 @@
 #include "vcl/ImgList.h"
 #include "vcl/Menus.h"
 #include "vcl/Streaming.h"
+#if !defined(_WIN32)
 #include "winapi/sim.h"
+#endif
 
 #include <functional>
 #include <utility>
@@ -26,7 +28,7 @@ protected:
     static String WindowText(TForm* AForm) {
         WCHAR buffer[64] = {};
         GetWindowTextW(AForm->Handle(), buffer, 64);
-        return String(buffer);
+        return String(winutil::Utf16(buffer));
     }
 };
 
@@ -269,6 +271,9 @@ TEST_F(ToolbarAttach, SettersCompareFirstAndRefreshWithTheirFlags) {
     EXPECT_EQ(toolbar->RefreshFlags, (std::vector<std::pair<bool, bool>>{{true, true}}));
 }
 
+#if !defined(_WIN32)
+// The desktop's look and version as the stand-in's settings make them; the real system's are
+// what they are.
 TEST_F(ToolbarAttach, ClassicDesktopAttachesWithoutGlass) {
     sim::GetSettings().Composition = false;
     TForm* form = NewForm();
@@ -290,6 +295,8 @@ TEST_F(ToolbarAttach, VistaGlassAttachNudgesTheHeightInsteadOfRefreshing) {
     EXPECT_GE(Log.Count(WM_WINDOWPOSCHANGED), 2);
     EXPECT_EQ(form->Height(), height);
 }
+
+#endif
 
 TEST_F(ToolbarAttach, ImageListSlotsRegisterRefreshAndClearWhenFreed) {
     TForm* form = NewForm();
@@ -347,6 +354,7 @@ TEST_F(ToolbarAttach, FreedMenusAndActionsLeaveEveryButton) {
     EXPECT_EQ(toolbar->Buttons()->Items(0)->Caption(), u"Act");
 }
 
+#if !defined(_WIN32)
 TEST_F(ToolbarAttach, CaptionFontFollowsTheFlavourRecordAndLeaksNothing) {
     const std::size_t before = sim::LiveGdiObjects();
     for (const DWORD major : {6u, 5u}) {
@@ -369,6 +377,8 @@ TEST_F(ToolbarAttach, CaptionFontFollowsTheFlavourRecordAndLeaksNothing) {
     }
     EXPECT_EQ(sim::LiveGdiObjects(), before);
 }
+
+#endif
 
 TEST_F(ToolbarAttach, SmallQueriesOnTheCollection) {
     TForm* form = NewForm();

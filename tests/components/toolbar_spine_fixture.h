@@ -1,13 +1,16 @@
 #pragma once
-// A fresh simulated desktop per test, a real form with its window, and a toolbar subclass
-// that opens the protected operations and counts the two ways a change reaches the bar:
-// one button repainted (PaintCaptionBar with that button) or the whole bar refreshed
-// (RefreshCaptionBar). Its own namespace keeps it apart from the painting tests' fixture.
+// A fresh desktop per test (the simulated one reset, or the real system's), a real form with
+// its window, and a toolbar subclass that opens the protected operations and counts the two
+// ways a change reaches the bar: one button repainted (PaintCaptionBar with that button) or
+// the whole bar refreshed (RefreshCaptionBar). Its own namespace keeps it apart from the painting
+// tests' fixture.
 
 #include "KivoToolbar.h"
 
 #include "vcl/Forms.h"
+#if !defined(_WIN32)
 #include "winapi/desktop.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -77,15 +80,21 @@ struct MessageLog {
 
 class SpineDesktop : public ::testing::Test {
 protected:
+    // On the real system the desktop and its settings are the system's: only the forms are
+    // the test's own.
     void SetUp() override {
+#if !defined(_WIN32)
         sim::ResetSettings();
         sim::ResetDesktop();
+#endif
         Application->Initialize();
     }
 
     void TearDown() override {
         Application->DestroyForms();
+#if !defined(_WIN32)
         sim::ResetDesktop();
+#endif
     }
 
     // A form owned by the application, its window made by the client size.

@@ -9,12 +9,16 @@
 // Pixels are 0xAARRGGBB (B, G, R, A in memory), rows top-down, whatever the storage order.
 // A missing reference fails the test; run with KIVO_UPDATE_REFERENCES=1 to write it instead
 // (only missing references are written, never overwritten).
+//
+// Reading pixels, the PNG files and the object count are each side's own: support/sim for the
+// simulated desktop, support/win32 for the real system.
 
-#include "winapi/windows.h"
+#include "winutil/Win32.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +36,9 @@ struct Image {
 // image for a dead handle.
 Image ReadImage(HDC ADC);
 Image ReadImage(HBITMAP ABitmap);
+
+// How many GDI objects the process holds, where the system can tell.
+std::optional<std::size_t> LiveGdiObjects();
 
 // KIVO_TEST_OUTPUT_DIR/AName, with the folders on the way created.
 std::string OutputPath(const std::string& AName);

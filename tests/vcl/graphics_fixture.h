@@ -1,28 +1,37 @@
 #pragma once
 // What the graphics tests share: a fixture that checks no GDI object outlives a test, and
-// small ways to make and read bitmaps.
+// small ways to make and read bitmaps. Builds for the simulated desktop and for the real
+// system alike.
 
 #include "vcl/Graphics.h"
+#if !defined(_WIN32)
 #include "winapi/sim.h"
+#endif
 
 #include "image_compare.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 
 class GdiCountTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        sim::ResetSettings();
-        FStartObjects = sim::LiveGdiObjects();
+#if !defined(_WIN32)
+        sim::ResetSettings(); // the real system's settings are not the tests' to reset
+#endif
+        FStartObjects = kivo::test::LiveGdiObjects();
     }
     void TearDown() override {
-        EXPECT_EQ(sim::LiveGdiObjects(), FStartObjects) << "GDI objects leaked";
+        if (FStartObjects)
+            EXPECT_EQ(kivo::test::LiveGdiObjects(), FStartObjects) << "GDI objects leaked";
+        else
+            ADD_FAILURE() << "this system does not tell the GDI object count";
     }
 
 private:
-    std::size_t FStartObjects = 0;
+    std::optional<std::size_t> FStartObjects;
 };
 
 // A pf32bit bitmap filled with one DIB pixel (B, G, R, A in memory as 0xAARRGGBB).
@@ -43,5 +52,8 @@ inline std::uint32_t PixelAt(TBitmap& ABitmap, int AX, int AY) {
 
 // Written opaque: GDI leaves alpha 0, which a viewer would show as nothing.
 inline void SavePicture(TBitmap& ABitmap, const std::string& AName) {
-    sim::WriteBitmapPng(ABitmap.Handle(), kivo::test::OutputPath(AName), true);
+    kivo::test::Image image = kivo::test::ReadImage(ABitmap.Handle());
+    for (std::uint32_t& pixel : image.Pixels)
+        pixel |= 0xFF000000u;
+    kivo::test::WritePng(image, kivo::test::OutputPath(AName));
 }

@@ -119,7 +119,7 @@ TEST_F(GraphicsTest, HandleComesWithTheCurrentFontAndBrush) {
 
     // Text drawn straight on the handle has the canvas font's size.
     SIZE onHandle{};
-    ASSERT_TRUE(GetTextExtentPoint32W(dc, u"Wg", 2, &onHandle));
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, winutil::Wide(u"Wg"), 2, &onHandle));
     EXPECT_EQ(onHandle.cx, canvas->TextWidth(u"Wg"));
     EXPECT_GE(onHandle.cy, 30);
 
@@ -133,7 +133,7 @@ TEST_F(GraphicsTest, HandleComesWithTheCurrentFontAndBrush) {
     EXPECT_EQ(GetTextColor(dc), RGB(255, 0, 0));
     EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
     SIZE smaller{};
-    ASSERT_TRUE(GetTextExtentPoint32W(dc, u"Wg", 2, &smaller));
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, winutil::Wide(u"Wg"), 2, &smaller));
     EXPECT_LT(smaller.cy, onHandle.cy);
 }
 

@@ -2,36 +2,60 @@
 
 #include "vcl/PngImage.h"
 
+#if !defined(_WIN32)
 #include <png.h>
+#endif
 #include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <stdexcept>
+#include <string>
+
+// The sample files: every kind below, written by libpng. The build on the simulated desktop
+// encodes each kind itself and also checks the committed copy (so it cannot go stale); the
+// Windows build, without libpng, reads the committed copies.
+#ifndef KIVO_PNG_SAMPLES_DIR
+#error "KIVO_PNG_SAMPLES_DIR names the folder of the committed sample PNGs"
+#endif
 
 namespace {
 
 using PngTest = GdiCountTest;
 
-// ---- Writing test images with libpng ---------------------------------------------------------
+// ---- Test images ----------------------------------------------------------------------------
+
+// The colour types as the PNG format numbers them.
+enum ColourType { Gray = 0, Rgb = 2, Palette = 3, GrayAlpha = 4, Rgba = 6 };
 
 struct PngKind {
     int ColorType;
     int Depth;
     bool Interlaced = false;
     bool Trns = false;
+    // 16 bits only: samples anywhere in 0..65535, not just v × 257, so scaling to 8 bits must
+    // round as libpng's png_set_scale_16 does (a decoder that drops the low byte is off by one);
+    // with tRNS, a pixel whose high bytes equal the transparent colour's stays opaque.
+    bool Wide = false;
+    bool Gamma = false; // a gAMA chunk of 1.0, which a reader must not apply
 };
 
 constexpr int W = 7, H = 5; // odd, so Adam7's passes and the bit packing have ragged ends
 
 int Channels(int AColorType) {
     switch (AColorType) {
-    case PNG_COLOR_TYPE_GRAY:
-    case PNG_COLOR_TYPE_PALETTE:
+    case Gray:
+    case Palette:
         return 1;
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
+    case GrayAlpha:
         return 2;
-    case PNG_COLOR_TYPE_RGB:
+    case Rgb:
         return 3;
     default:
         return 4;
@@ -42,13 +66,26 @@ int Channels(int AColorType) {
 std::uint8_t Sample8(int x, int y, int c) {
     return static_cast<std::uint8_t>(x * 37 + y * 71 + c * 53 + 11);
 }
+// The same for the wide 16-bit kinds: low bytes on both sides of the rounding point.
+unsigned Sample16(int x, int y, int c) {
+    return unsigned(x * 9337 + y * 20011 + c * 4099 + 129) & 0xFFFFu;
+}
+
+// 16 bits to 8, rounded to nearest: what png_set_scale_16 gives.
+std::uint8_t Scale16(unsigned AValue) {
+    return static_cast<std::uint8_t>((AValue * 255u + 32767u) / 65535u);
+}
+
+struct PaletteEntry {
+    std::uint8_t Red, Green, Blue;
+};
 
 // The image a kind describes: its samples (at its depth) and the RGBA a reader must give.
 struct TestImage {
     std::vector<std::vector<unsigned>> Samples; // per row: W × channels values
-    std::vector<png_color> Palette;
-    std::vector<png_byte> PaletteAlpha;
-    png_color_16 TransColor{};
+    std::vector<PaletteEntry> Palette;
+    std::vector<std::uint8_t> PaletteAlpha;
+    std::vector<unsigned> TransColor; // the transparent colour's samples (gray or R, G, B)
     std::vector<std::uint8_t> Rgba;
 };
 
@@ -56,68 +93,135 @@ TestImage Describe(const PngKind& AKind) {
     TestImage image;
     const int channels = Channels(AKind.ColorType);
     const unsigned max = (1u << AKind.Depth) - 1;
-    if (AKind.ColorType == PNG_COLOR_TYPE_PALETTE) {
+    if (AKind.ColorType == Palette) {
         for (unsigned i = 0; i <= max; ++i)
-            image.Palette.push_back(
-                png_color{png_byte(i * 29 + 3), png_byte(i * 101), png_byte(255 - i * 7)});
+            image.Palette.push_back(PaletteEntry{std::uint8_t(i * 29 + 3), std::uint8_t(i * 101),
+                                                 std::uint8_t(255 - i * 7)});
         if (AKind.Trns)
             for (unsigned i = 0; i <= max; ++i)
-                image.PaletteAlpha.push_back(png_byte(i * 255 / max));
+                image.PaletteAlpha.push_back(std::uint8_t(i * 255 / max));
     }
     for (int y = 0; y < H; ++y) {
         std::vector<unsigned> row;
-        for (int x = 0; x < W; ++x) {
-            std::uint8_t rgba[4] = {0, 0, 0, 255};
-            for (int c = 0; c < channels; ++c) {
-                unsigned v;
-                std::uint8_t v8;
-                if (AKind.Depth == 16) {
-                    v8 = Sample8(x, y, c);
-                    v = v8 * 257u; // scales back to exactly v8
-                } else {
-                    v = Sample8(x, y, c) % (max + 1);
-                    v8 = static_cast<std::uint8_t>(v * 255 / max);
-                }
-                row.push_back(v);
-                if (AKind.ColorType == PNG_COLOR_TYPE_PALETTE) {
-                    rgba[0] = image.Palette[v].red;
-                    rgba[1] = image.Palette[v].green;
-                    rgba[2] = image.Palette[v].blue;
-                    rgba[3] = AKind.Trns ? image.PaletteAlpha[v] : 255;
-                } else if (AKind.ColorType == PNG_COLOR_TYPE_GRAY ||
-                           AKind.ColorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
-                    if (c == 0)
-                        rgba[0] = rgba[1] = rgba[2] = v8;
-                    else
-                        rgba[3] = v8;
-                } else {
-                    rgba[c] = v8;
-                }
-            }
-            image.Rgba.insert(image.Rgba.end(), rgba, rgba + 4);
-        }
+        for (int x = 0; x < W; ++x)
+            for (int c = 0; c < channels; ++c)
+                row.push_back(AKind.Depth == 16
+                                  ? (AKind.Wide ? Sample16(x, y, c) : Sample8(x, y, c) * 257u)
+                                  : Sample8(x, y, c) % (max + 1));
         image.Samples.push_back(std::move(row));
     }
-    if (AKind.Trns && AKind.ColorType != PNG_COLOR_TYPE_PALETTE) {
+    const bool keyed = AKind.Trns && AKind.ColorType != Palette;
+    if (keyed) {
         // The colour of pixel (1, 1) is the transparent one, wherever else it appears.
-        const std::vector<unsigned>& row = image.Samples[1];
-        const int c = Channels(AKind.ColorType);
-        if (AKind.ColorType == PNG_COLOR_TYPE_GRAY)
-            image.TransColor.gray = png_uint_16(row[1]);
-        else {
-            image.TransColor.red = png_uint_16(row[c]);
-            image.TransColor.green = png_uint_16(row[c + 1]);
-            image.TransColor.blue = png_uint_16(row[c + 2]);
-        }
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                const std::vector<unsigned>& r = image.Samples[y];
-                if (std::equal(r.begin() + x * c, r.begin() + x * c + c, row.begin() + c))
-                    image.Rgba[(std::size_t(y) * W + x) * 4 + 3] = 0;
-            }
+        std::vector<unsigned>& row = image.Samples[1];
+        const int colours = AKind.ColorType == Gray ? 1 : 3;
+        image.TransColor.assign(row.begin() + channels, row.begin() + channels + colours);
+        if (AKind.Wide) // pixel (3, 1): the same high bytes, a different low byte
+            for (int c = 0; c < colours; ++c)
+                row[3 * channels + c] = image.TransColor[c] ^ (c == 0 ? 1u : 0u);
     }
+    auto to8 = [&](unsigned AValue) {
+        return AKind.Depth == 16 ? Scale16(AValue) : std::uint8_t(AValue * 255 / max);
+    };
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const unsigned* s = image.Samples[y].data() + x * channels;
+            std::uint8_t rgba[4] = {0, 0, 0, 255};
+            switch (AKind.ColorType) {
+            case Palette:
+                rgba[0] = image.Palette[s[0]].Red;
+                rgba[1] = image.Palette[s[0]].Green;
+                rgba[2] = image.Palette[s[0]].Blue;
+                rgba[3] = AKind.Trns ? image.PaletteAlpha[s[0]] : 255;
+                break;
+            case Gray:
+            case GrayAlpha:
+                rgba[0] = rgba[1] = rgba[2] = to8(s[0]);
+                if (AKind.ColorType == GrayAlpha)
+                    rgba[3] = to8(s[1]);
+                break;
+            default:
+                for (int c = 0; c < channels; ++c)
+                    rgba[c] = to8(s[c]);
+            }
+            if (keyed && std::equal(image.TransColor.begin(), image.TransColor.end(), s))
+                rgba[3] = 0;
+            image.Rgba.insert(image.Rgba.end(), rgba, rgba + 4);
+        }
     return image;
 }
+
+// The kinds every reader must get right: each colour type at each of its depths, tRNS in
+// each form, Adam7, and the kinds that catch a careless 16-bit scaling, tRNS match or gamma.
+const PngKind kKinds[] = {
+    {Gray, 1},
+    {Gray, 2},
+    {Gray, 4},
+    {Gray, 8},
+    {Gray, 16},
+    {Gray, 2, false, true},
+    {Gray, 8, false, true},
+    {GrayAlpha, 8},
+    {GrayAlpha, 16},
+    {Palette, 1},
+    {Palette, 2},
+    {Palette, 4},
+    {Palette, 8},
+    {Palette, 4, false, true},
+    {Palette, 8, false, true},
+    {Rgb, 8},
+    {Rgb, 16},
+    {Rgb, 8, false, true},
+    {Rgb, 16, false, true},
+    {Rgba, 8},
+    {Rgba, 16},
+    {Rgba, 8, true},
+    {Palette, 2, true},
+    {Gray, 16, true},
+    {Rgb, 8, true, true},
+    {GrayAlpha, 8, true},
+    {Gray, 16, false, false, true},
+    {Gray, 16, false, true, true},
+    {GrayAlpha, 16, false, false, true},
+    {Rgb, 16, false, false, true},
+    {Rgb, 16, false, true, true},
+    {Rgba, 16, true, false, true},
+    {Rgb, 8, false, false, false, true},
+    {Rgba, 16, false, false, true, true},
+};
+
+// "rgb16-trns-wide": the sample's file name without .png.
+std::string SampleName(const PngKind& AKind) {
+    const char* types[] = {"gray", "", "rgb", "palette", "grayalpha", "", "rgba"};
+    std::string name = types[AKind.ColorType] + std::to_string(AKind.Depth);
+    if (AKind.Interlaced)
+        name += "-adam7";
+    if (AKind.Trns)
+        name += "-trns";
+    if (AKind.Wide)
+        name += "-wide";
+    if (AKind.Gamma)
+        name += "-gamma";
+    return name;
+}
+
+std::string SamplePath(const PngKind& AKind) {
+    return std::string(KIVO_PNG_SAMPLES_DIR) + "/" + SampleName(AKind) + ".png";
+}
+
+// The committed file of a kind; empty when it is missing.
+std::vector<std::uint8_t> CommittedSample(const PngKind& AKind) {
+    std::ifstream in(SamplePath(AKind), std::ios::binary);
+    return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in),
+                                     std::istreambuf_iterator<char>()};
+}
+
+#if !defined(_WIN32)
+// ---- Writing them with libpng ----------------------------------------------------------------
+
+static_assert(Gray == PNG_COLOR_TYPE_GRAY && Rgb == PNG_COLOR_TYPE_RGB &&
+              Palette == PNG_COLOR_TYPE_PALETTE && GrayAlpha == PNG_COLOR_TYPE_GRAY_ALPHA &&
+              Rgba == PNG_COLOR_TYPE_RGBA);
 
 void Append(png_structp APng, png_bytep AData, png_size_t ALength) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(APng));
@@ -125,20 +229,22 @@ void Append(png_structp APng, png_bytep AData, png_size_t ALength) {
 }
 
 // Plain values only in this frame: libpng may jump back into it.
-bool WriteRows(png_structp APng, png_infop AInfo, const PngKind& AKind, const TestImage& AImage,
-               png_bytepp ARows) {
+bool WriteRows(png_structp APng, png_infop AInfo, const PngKind& AKind, const png_color* APalette,
+               int APaletteSize, const png_byte* AAlpha, int AAlphaSize,
+               const png_color_16* ATransColor, png_bytepp ARows) {
     if (setjmp(png_jmpbuf(APng)))
         return false;
     png_set_IHDR(APng, AInfo, W, H, AKind.Depth, AKind.ColorType,
                  AKind.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!AImage.Palette.empty())
-        png_set_PLTE(APng, AInfo, AImage.Palette.data(), int(AImage.Palette.size()));
-    if (!AImage.PaletteAlpha.empty())
-        png_set_tRNS(APng, AInfo, AImage.PaletteAlpha.data(), int(AImage.PaletteAlpha.size()),
-                     nullptr);
-    else if (AKind.Trns)
-        png_set_tRNS(APng, AInfo, nullptr, 0, const_cast<png_color_16p>(&AImage.TransColor));
+    if (AKind.Gamma)
+        png_set_gAMA_fixed(APng, AInfo, PNG_FP_1);
+    if (APaletteSize > 0)
+        png_set_PLTE(APng, AInfo, APalette, APaletteSize);
+    if (AAlphaSize > 0)
+        png_set_tRNS(APng, AInfo, AAlpha, AAlphaSize, nullptr);
+    else if (ATransColor)
+        png_set_tRNS(APng, AInfo, nullptr, 0, ATransColor);
     png_write_info(APng, AInfo);
     png_write_image(APng, ARows);
     png_write_end(APng, AInfo);
@@ -166,14 +272,53 @@ std::vector<std::uint8_t> Encode(const PngKind& AKind, const TestImage& AImage) 
     std::vector<png_bytep> pointers;
     for (auto& row : rows)
         pointers.push_back(row.data());
+    std::vector<png_color> palette;
+    for (const PaletteEntry& e : AImage.Palette)
+        palette.push_back(png_color{e.Red, e.Green, e.Blue});
+    png_color_16 trans{};
+    if (AImage.TransColor.size() == 1)
+        trans.gray = png_uint_16(AImage.TransColor[0]);
+    else if (AImage.TransColor.size() == 3) {
+        trans.red = png_uint_16(AImage.TransColor[0]);
+        trans.green = png_uint_16(AImage.TransColor[1]);
+        trans.blue = png_uint_16(AImage.TransColor[2]);
+    }
     std::vector<std::uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, Append, nullptr);
-    const bool ok = WriteRows(png, info, AKind, AImage, pointers.data());
+    const bool ok = WriteRows(png, info, AKind, palette.data(), int(palette.size()),
+                              AImage.PaletteAlpha.data(), int(AImage.PaletteAlpha.size()),
+                              AImage.TransColor.empty() ? nullptr : &trans, pointers.data());
     png_destroy_write_struct(&png, &info);
     EXPECT_TRUE(ok);
     return out;
+}
+#endif
+
+// The files a kind is tried on: the committed sample, and here libpng's own fresh encoding.
+// A committed sample that is missing fails; KIVO_UPDATE_REFERENCES=1 on the simulated desktop
+// writes it (never over an existing one).
+std::vector<std::vector<std::uint8_t>> SampleFiles(const PngKind& AKind) {
+    std::vector<std::vector<std::uint8_t>> files;
+    std::vector<std::uint8_t> committed = CommittedSample(AKind);
+#if !defined(_WIN32)
+    const std::vector<std::uint8_t> fresh = Encode(AKind, Describe(AKind));
+    const char* update = std::getenv("KIVO_UPDATE_REFERENCES");
+    if (committed.empty() && update && std::string(update) == "1" &&
+        !std::filesystem::exists(SamplePath(AKind))) {
+        std::ofstream out(SamplePath(AKind), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(fresh.data()), std::streamsize(fresh.size()));
+        committed = fresh;
+    }
+    files.push_back(fresh);
+#endif
+    if (committed.empty())
+        ADD_FAILURE() << "no sample " << SamplePath(AKind)
+                      << " (KIVO_UPDATE_REFERENCES=1 on the simulated desktop writes it)";
+    else
+        files.push_back(std::move(committed));
+    return files;
 }
 
 std::vector<std::uint8_t> Load(TPngImage& AImage, const std::vector<std::uint8_t>& ABytes) {
@@ -191,59 +336,37 @@ std::vector<std::uint8_t> Save(TPngImage& AImage) {
 // ---- Reading and writing ---------------------------------------------------------------------
 
 TEST_F(PngTest, EveryColourTypeDepthAndInterlacingRoundTrips) {
-    const PngKind cases[] = {
-        {PNG_COLOR_TYPE_GRAY, 1},
-        {PNG_COLOR_TYPE_GRAY, 2},
-        {PNG_COLOR_TYPE_GRAY, 4},
-        {PNG_COLOR_TYPE_GRAY, 8},
-        {PNG_COLOR_TYPE_GRAY, 16},
-        {PNG_COLOR_TYPE_GRAY, 2, false, true},
-        {PNG_COLOR_TYPE_GRAY, 8, false, true},
-        {PNG_COLOR_TYPE_GRAY_ALPHA, 8},
-        {PNG_COLOR_TYPE_GRAY_ALPHA, 16},
-        {PNG_COLOR_TYPE_PALETTE, 1},
-        {PNG_COLOR_TYPE_PALETTE, 2},
-        {PNG_COLOR_TYPE_PALETTE, 4},
-        {PNG_COLOR_TYPE_PALETTE, 8},
-        {PNG_COLOR_TYPE_PALETTE, 4, false, true},
-        {PNG_COLOR_TYPE_PALETTE, 8, false, true},
-        {PNG_COLOR_TYPE_RGB, 8},
-        {PNG_COLOR_TYPE_RGB, 16},
-        {PNG_COLOR_TYPE_RGB, 8, false, true},
-        {PNG_COLOR_TYPE_RGB, 16, false, true},
-        {PNG_COLOR_TYPE_RGBA, 8},
-        {PNG_COLOR_TYPE_RGBA, 16},
-        {PNG_COLOR_TYPE_RGBA, 8, true},
-        {PNG_COLOR_TYPE_PALETTE, 2, true},
-        {PNG_COLOR_TYPE_GRAY, 16, true},
-        {PNG_COLOR_TYPE_RGB, 8, true, true},
-        {PNG_COLOR_TYPE_GRAY_ALPHA, 8, true},
-    };
-    for (const PngKind& kind : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "colour type " << kind.ColorType << ", depth " << kind.Depth
-                     << (kind.Interlaced ? ", Adam7" : "") << (kind.Trns ? ", tRNS" : ""));
+    for (const PngKind& kind : kKinds) {
+        SCOPED_TRACE(SampleName(kind));
         const TestImage image = Describe(kind);
-        const std::vector<std::uint8_t> file = Encode(kind, image);
-        TPngImage png;
-        EXPECT_EQ(Load(png, file), image.Rgba);
-        EXPECT_EQ(png.Width(), W);
-        EXPECT_EQ(png.Height(), H);
-        EXPECT_EQ(Save(png), file) << "an unchanged image saves the stream it came from";
+        for (const std::vector<std::uint8_t>& file : SampleFiles(kind)) {
+            ASSERT_GT(file.size(), 33u);
+            EXPECT_EQ(file[24], kind.Depth) << "the file is of its kind";
+            EXPECT_EQ(file[25], kind.ColorType);
+            EXPECT_EQ(file[28], kind.Interlaced ? 1 : 0);
+            TPngImage png;
+            EXPECT_EQ(Load(png, file), image.Rgba);
+            EXPECT_EQ(png.Width(), W);
+            EXPECT_EQ(png.Height(), H);
+            EXPECT_EQ(Save(png), file) << "an unchanged image saves the stream it came from";
 
-        png.SetPixels(W, H, png.Pixels());
-        const std::vector<std::uint8_t> written = Save(png);
-        ASSERT_GT(written.size(), 26u);
-        EXPECT_EQ(written[24], 8) << "written as 8 bits a channel";
-        EXPECT_EQ(written[25], PNG_COLOR_TYPE_RGBA);
-        TPngImage again;
-        EXPECT_EQ(Load(again, written), image.Rgba);
+            png.SetPixels(W, H, png.Pixels());
+            const std::vector<std::uint8_t> written = Save(png);
+            ASSERT_GT(written.size(), 26u);
+            EXPECT_EQ(written[24], 8) << "written as 8 bits a channel";
+            EXPECT_EQ(written[25], Rgba);
+            TPngImage again;
+            EXPECT_EQ(Load(again, written), image.Rgba);
+        }
     }
 }
 
+// An 8-bit RGBA file as libpng writes it, to damage.
 std::vector<std::uint8_t> GoodFile() {
-    const PngKind kind{PNG_COLOR_TYPE_RGBA, 8};
-    return Encode(kind, Describe(kind));
+    std::vector<std::uint8_t> file = CommittedSample(PngKind{Rgba, 8});
+    if (file.empty())
+        throw std::runtime_error("no sample " + SamplePath(PngKind{Rgba, 8}));
+    return file;
 }
 
 // Rewrites the checksum of the chunk that starts at AAt (its length field), after an edit.

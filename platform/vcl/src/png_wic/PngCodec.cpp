@@ -3,6 +3,10 @@
 // WIC decodes every colour type, depth and interlacing and converts to 8-bit BGRA; it stops at
 // the image data it needs, so the chunk walk below checks first that the stream is whole: every
 // chunk inside the data and the image end (IEND) present, as a full decoder would.
+//
+// A 16-bit image is read at 16 bits a channel and scaled here: WIC's converter to 8 bits
+// (Wine's at least) drops the low byte, where libpng's png_set_scale_16 rounds to the nearest
+// 8-bit value, and the two platforms must read the same pictures alike.
 #include "vcl/PngImage.h"
 
 #include "winutil/Win32.h"
@@ -24,6 +28,11 @@ std::uint32_t BigEndian32(const std::uint8_t* AData) {
 
 [[noreturn]] void Bad(const std::string& AWhat) {
     throw EInvalidGraphic("PNG image is not valid: " + AWhat);
+}
+
+// 16 bits to 8, to the nearest value, as libpng's png_set_scale_16 does.
+std::uint8_t Scale16(std::uint16_t AValue) {
+    return static_cast<std::uint8_t>((AValue * 255u + 32767u) / 65535u);
 }
 
 // Signature, IHDR first with a size in range, chunks inside the data, IEND last.
@@ -120,17 +129,43 @@ void DecodePng(const std::uint8_t* AData, std::size_t ASize, int& AWidth, int& A
     Check(frame->GetSize(&width, &height), "damaged stream");
     if (width == 0 || height == 0 || width > MaxSide || height > MaxSide)
         Bad("unsupported size");
-    ComPtr<IWICFormatConverter> converter;
-    Check(factory->CreateFormatConverter(converter.Out()), "no converter");
-    Check(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
-                                nullptr, 0.0, WICBitmapPaletteTypeCustom),
-          "unsupported pixel format");
-    std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4);
-    Check(
-        converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(pixels.size()), pixels.data()),
-        "damaged image data");
-    for (std::size_t i = 0; i < pixels.size(); i += 4)
-        std::swap(pixels[i], pixels[i + 2]); // BGRA -> RGBA
+    const std::size_t samples = std::size_t(width) * height * 4;
+    std::vector<std::uint8_t> pixels(samples);
+    // The header's bit depth (CheckChunks has seen the IHDR); the three layouts PNG decoders
+    // give 16-bit images (tRNS and gray with alpha come as RGBA) are read as they are. Any
+    // other goes through the converter.
+    WICPixelFormatGUID format{};
+    Check(frame->GetPixelFormat(&format), "damaged stream");
+    const int wideChannels = AData[24] != 16                          ? 0
+                             : format == GUID_WICPixelFormat16bppGray ? 1
+                             : format == GUID_WICPixelFormat48bppRGB  ? 3
+                             : format == GUID_WICPixelFormat64bppRGBA ? 4
+                                                                      : 0;
+    if (wideChannels != 0) {
+        const std::size_t count = std::size_t(width) * height * wideChannels;
+        std::vector<std::uint16_t> wide(count);
+        Check(frame->CopyPixels(nullptr, width * 2 * wideChannels, static_cast<UINT>(count * 2),
+                                reinterpret_cast<BYTE*>(wide.data())),
+              "damaged image data");
+        for (std::size_t i = 0, o = 0; i < count; i += wideChannels, o += 4) {
+            const std::uint16_t* p = &wide[i];
+            pixels[o] = Scale16(p[0]);
+            pixels[o + 1] = Scale16(wideChannels >= 3 ? p[1] : p[0]);
+            pixels[o + 2] = Scale16(wideChannels >= 3 ? p[2] : p[0]);
+            pixels[o + 3] = wideChannels == 4 ? Scale16(p[3]) : 0xFF;
+        }
+    } else {
+        ComPtr<IWICFormatConverter> converter;
+        Check(factory->CreateFormatConverter(converter.Out()), "no converter");
+        Check(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA,
+                                    WICBitmapDitherTypeNone, nullptr, 0.0,
+                                    WICBitmapPaletteTypeCustom),
+              "unsupported pixel format");
+        Check(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(samples), pixels.data()),
+              "damaged image data");
+        for (std::size_t i = 0; i < samples; i += 4)
+            std::swap(pixels[i], pixels[i + 2]); // BGRA -> RGBA
+    }
     AWidth = static_cast<int>(width);
     AHeight = static_cast<int>(height);
     ARgba = std::move(pixels);
