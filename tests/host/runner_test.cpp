@@ -2,6 +2,7 @@
 // scripts and the option table.
 #include "host/host.h"
 #include "image_compare.h"
+#include "vcl/System.h"
 #include "winapi/desktop.h"
 #include "winapi/popups.h"
 #include "winapi/windows.h"
@@ -226,6 +227,14 @@ TEST_F(Runner, BadScriptsStopWithStatusTwoNamingTheLine) {
             << host::LastRun().Error;
         sim::ResetDesktop();
     }
+}
+
+TEST_F(Runner, AnExceptionLeavingTheProgramIsReportedWithStatusOne) {
+    host::Program program;
+    program.Body = [] { throw EComponentError("Class TMissing not found"); };
+    EXPECT_EQ(RunArgs({"plain", "--headless"}, &program), 1);
+    EXPECT_EQ(host::LastRun().ExitStatus, 1);
+    EXPECT_EQ(host::LastRun().Error, "Class TMissing not found");
 }
 
 TEST_F(Runner, OptionTable) {

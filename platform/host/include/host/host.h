@@ -83,8 +83,8 @@ struct Program {
 };
 
 // Parses the options, sets up the desktop, runs the program under the chosen host and
-// returns the exit status: 0 on success, 2 for bad options or a bad script (with a message
-// on standard error).
+// returns the exit status: 0 on success, 1 when an exception left the program's body, 2 for
+// bad options or a bad script (with a message on standard error).
 //
 // A headless run without --script plays the default tour. Its pictures go to --out or, when
 // none is given, to a new folder of the run's own under the temporary folder; the last line

@@ -16,11 +16,23 @@ RunInfo& LastRunRecord() {
     return run;
 }
 
-int Fail(const std::string& AProgramName, const std::string& AMessage) {
+int Fail(const std::string& AProgramName, const std::string& AMessage, int AStatus) {
     std::cerr << AProgramName << ": " << AMessage << std::endl;
     LastRunRecord().Error = AMessage;
-    LastRunRecord().ExitStatus = 2;
-    return 2;
+    LastRunRecord().ExitStatus = AStatus;
+    return AStatus;
+}
+
+bool RunBody(const Program& AProgram, std::string& AError) {
+    if (!AProgram.Body)
+        return true;
+    try {
+        AProgram.Body();
+    } catch (const std::exception& e) {
+        AError = e.what();
+        return false;
+    }
+    return true;
 }
 
 bool ReadFile(const std::string& APath, std::string& AText) {

@@ -83,8 +83,7 @@ int RunProgram(int AArgc, const char* const* AArgv, const Program& AProgram) {
         });
     }
 
-    if (AProgram.Body)
-        AProgram.Body();
+    const bool bodyRan = detail::RunBody(AProgram, error);
 
     run.Windowed = windowed;
     run.FramesPresented = window ? window->FramesPresented() : 0;
@@ -93,6 +92,8 @@ int RunProgram(int AArgc, const char* const* AArgv, const Program& AProgram) {
         run.CursorsShown = window->CursorsShown();
     }
     run.CommandsRun = session.CommandsRun();
+    if (!bodyRan)
+        return Fail(name, error, 1);
     if (session.Failed())
         return Fail(name, "script " + scriptName + ": " + session.Error());
     if (playsTour)

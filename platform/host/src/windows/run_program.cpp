@@ -24,11 +24,8 @@ int RunProgram(int AArgc, const char* const* AArgv, const Program& AProgram) {
                               "settings apply");
 
     const bool scripted = options.Headless || !options.Script.empty();
-    if (!scripted) {
-        if (AProgram.Body)
-            AProgram.Body();
-        return 0;
-    }
+    if (!scripted)
+        return detail::RunBody(AProgram, error) ? 0 : Fail(name, error, 1);
     std::vector<ScriptCommand> commands;
     std::string scriptName;
     bool playsTour = false;
@@ -39,11 +36,12 @@ int RunProgram(int AArgc, const char* const* AArgv, const Program& AProgram) {
     detail::ScriptDriver driver(options, AProgram, std::move(commands));
     if (!driver.Start())
         return Fail(name, "cannot start the script on this system");
-    if (AProgram.Body)
-        AProgram.Body();
+    const bool bodyRan = detail::RunBody(AProgram, error);
     driver.Stop();
 
     run.CommandsRun = driver.CommandsRun();
+    if (!bodyRan)
+        return Fail(name, error, 1);
     if (driver.Failed())
         return Fail(name, "script " + scriptName + ": " + driver.Error());
     if (playsTour)
