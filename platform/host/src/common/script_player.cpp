@@ -3,6 +3,15 @@
 
 namespace host::detail {
 
+bool ScriptTarget::CloseMainForm() {
+    FCloseRequested = true;
+    HWND main = MainForm();
+    if (!main)
+        return false;
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    return true;
+}
+
 bool RunScriptCommand(ScriptTarget& ATarget, const ScriptCommand& ACommand,
                       const std::string& AOutDir, std::string& AError) {
     using Kind = ScriptCommand::Kind;

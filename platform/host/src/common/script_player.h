@@ -17,8 +17,9 @@ public:
     virtual HWND MainForm() = 0;
     // A window of another program, which can take the focus from the main form.
     virtual HWND OtherWindow() = 0;
-    // Asks the main form to close: true when there was one to ask.
-    virtual bool CloseMainForm() = 0;
+    // Asks the main form to close, as at the end of a script: true when there was one to ask.
+    bool CloseMainForm();
+    bool CloseRequested() const { return FCloseRequested; }
 
     // The pointer, in screen coordinates, and the left button.
     virtual void MoveTo(int AX, int AY) = 0;
@@ -36,6 +37,9 @@ public:
     virtual bool Snap(const std::string& AName) = 0;
     // The "stats" event line: GDI objects, resident memory and its peak in kilobytes.
     virtual void ReportStats() = 0;
+
+private:
+    bool FCloseRequested = false;
 };
 
 // Carries out one command. False, with AError naming the line, when it could not be.

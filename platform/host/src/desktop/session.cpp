@@ -95,15 +95,6 @@ HWND Session::OtherWindow() {
     return FOther;
 }
 
-bool Session::CloseMainForm() {
-    FCloseRequested = true;
-    HWND main = MainForm();
-    if (!main)
-        return false;
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    return true;
-}
-
 bool Session::Snap(const std::string& AName) {
     ComposeUpToDate();
     std::error_code ignored; // a folder that cannot be made shows as the write failing

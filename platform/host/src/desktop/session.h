@@ -22,15 +22,12 @@ public:
     bool HasNextCommand() const { return FNext < FCommands.size(); }
     // Runs the next command. False (and Failed()) when it could not be carried out.
     bool RunNextCommand();
-    // Closes the main form as at the end of a script: true when a close was asked for now.
-    bool CloseMainForm() override;
     // Brings every window's painting up to date and writes the screen as a PNG.
     bool Snap(const std::string& AName) override;
 
     bool Failed() const { return !FError.empty(); }
     const std::string& Error() const { return FError; }
     bool MainClosed() const { return FMainClosed; }
-    bool CloseRequested() const { return FCloseRequested; }
     int CommandsRun() const { return FCommandsRun; }
 
 private:
@@ -54,7 +51,6 @@ private:
     HWND FMain = nullptr;
     HWND FOther = nullptr;
     bool FMainClosed = false;
-    bool FCloseRequested = false;
     int FCommandsRun = 0;
     std::string FError;
 };

@@ -207,15 +207,6 @@ HWND ScriptDriver::OtherWindow() {
     return FOther;
 }
 
-bool ScriptDriver::CloseMainForm() {
-    FCloseRequested = true;
-    HWND main = MainForm();
-    if (!main)
-        return false;
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    return true;
-}
-
 void ScriptDriver::ReportPopups() {
     for (HWND wnd : ThreadWindows()) {
         const std::wstring cls = ClassOf(wnd);
@@ -290,7 +281,7 @@ void ScriptDriver::Tick() {
             FResumeAt = GetTickCount() + kSettleMs;
             if (!RunScriptCommand(*this, command, FOptions.OutDir, FError))
                 CloseMainForm();
-        } else if (!FCloseRequested) {
+        } else if (!CloseRequested()) {
             // The script has ended: close the main form once.
             CloseMainForm();
         }

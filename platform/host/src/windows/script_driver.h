@@ -44,7 +44,6 @@ private:
     // The real pointer and keyboard, through the system's input injection.
     HWND MainForm() override;
     HWND OtherWindow() override;
-    bool CloseMainForm() override;
     void MoveTo(int AX, int AY) override;
     void Press() override;
     void Release() override;
@@ -65,7 +64,6 @@ private:
     HWND FMain = nullptr;
     HWND FOther = nullptr;
     bool FMainClosed = false;
-    bool FCloseRequested = false;
     bool FBusy = false;
     DWORD FResumeAt = 0; // GetTickCount before which no command runs (waits, settling)
     int FIdleTicks = 0;  // ticks in a row with nothing new on the screen
