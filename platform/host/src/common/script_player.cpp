@@ -3,6 +3,16 @@
 
 namespace host::detail {
 
+bool IsMainFormCandidate(HWND AWnd) {
+    if (!IsWindowVisible(AWnd))
+        return false;
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(AWnd, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(AWnd, GWL_EXSTYLE));
+    // Message boxes and tool windows are never a program's main form.
+    return (style & WS_CAPTION) == WS_CAPTION &&
+           !(exStyle & (WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME));
+}
+
 bool ScriptTarget::CloseMainForm() {
     FCloseRequested = true;
     HWND main = MainForm();

@@ -42,6 +42,10 @@ private:
     bool FCloseRequested = false;
 };
 
+// A visible captioned window that is neither a tool window nor a message box: one the host may
+// take for the program's main form when the program names none.
+bool IsMainFormCandidate(HWND AWnd);
+
 // Carries out one command. False, with AError naming the line, when it could not be.
 bool RunScriptCommand(ScriptTarget& ATarget, const ScriptCommand& ACommand,
                       const std::string& AOutDir, std::string& AError);

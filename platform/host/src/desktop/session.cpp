@@ -21,16 +21,6 @@ LRESULT OtherWindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
     return DefWindowProcW(AWnd, AMsg, AWParam, ALParam);
 }
 
-bool IsMainFormCandidate(HWND AWnd) {
-    if (!IsWindowVisible(AWnd))
-        return false;
-    const auto style = static_cast<DWORD>(GetWindowLongPtrW(AWnd, GWL_STYLE));
-    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(AWnd, GWL_EXSTYLE));
-    // Message boxes and tool windows are never a program's main form.
-    return (style & WS_CAPTION) == WS_CAPTION &&
-           !(exStyle & (WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME));
-}
-
 } // namespace
 
 void ComposeUpToDate() {

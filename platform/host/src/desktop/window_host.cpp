@@ -3,6 +3,7 @@
 
 #include "vcl/Forms.h"
 #include "winapi/desktop.h"
+#include "winutil/Text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -95,32 +96,6 @@ SDL_SystemCursor SystemCursorFor(int AId) {
     }
 }
 
-std::string Utf8(const String& AText) {
-    std::string out;
-    for (std::size_t i = 0; i < AText.size(); ++i) {
-        char32_t c = AText[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < AText.size() && AText[i + 1] >= 0xDC00 &&
-            AText[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (AText[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 // The longest a person's idle program sleeps before looking again, with no timer due.
 constexpr Uint32 IdleWait = 500;
 
@@ -206,7 +181,7 @@ struct WindowHost::Impl {
 
     // The window's title is the application's; until the program names itself, the host's.
     void FollowTitle() {
-        const std::string title = Utf8(Application->Title());
+        const std::string title = winutil::ToUtf8(Application->Title());
         if (title.empty() || title == Title)
             return;
         Title = title;

@@ -64,14 +64,9 @@ std::vector<HWND> ThreadWindows() {
     return windows;
 }
 
-bool IsMainFormCandidate(HWND AWnd) {
-    if (!IsWindowVisible(AWnd))
-        return false;
-    const auto style = static_cast<DWORD>(GetWindowLongPtrW(AWnd, GWL_STYLE));
-    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(AWnd, GWL_EXSTYLE));
-    // Message boxes and tool windows are never a program's main form.
-    return (style & WS_CAPTION) == WS_CAPTION &&
-           !(exStyle & (WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME)) && ClassOf(AWnd) != kDialogClass;
+// The real system's message boxes are dialogs, whatever their styles.
+bool IsMainFormWindow(HWND AWnd) {
+    return IsMainFormCandidate(AWnd) && ClassOf(AWnd) != kDialogClass;
 }
 
 void SendMouseButtons(std::initializer_list<DWORD> AFlags) {
@@ -184,7 +179,7 @@ HWND ScriptDriver::MainForm() {
         FMain = form->Handle();
     } else {
         for (HWND wnd : ThreadWindows())
-            if (wnd != FOther && IsMainFormCandidate(wnd)) {
+            if (wnd != FOther && IsMainFormWindow(wnd)) {
                 FMain = wnd;
                 break;
             }
