@@ -72,18 +72,58 @@ bool StyleEnabled() {
 #endif
 }
 
-void DrawThemedCaption(HDC ADC, TThemedWindow AElement, const TRect& ARect) {
+void DrawCaptionBackground(TCanvas* ACanvas, HWND AWindow, const RECT& AWindowRect,
+                           const TRect& AStrip, bool AMaximized) {
+    const int cxFrame = GetSystemMetrics(SM_CXFRAME);
+    const int cyFrame = GetSystemMetrics(SM_CYFRAME);
+    const int cyCaption = GetSystemMetrics(SM_CYCAPTION);
+    const int cxSize = GetSystemMetrics(SM_CXSIZE);
+    const bool active = ActiveForPainting(AWindow);
+    if (StyleEnabled()) {
+        TThemedWindow element;
+        if (active)
+            element = AMaximized ? twMaxCaptionActive : twCaptionActive;
+        else
+            element = AMaximized ? twMaxCaptionInactive : twCaptionInactive;
+        TRect er = TRect(AWindowRect)
+                       .Offset(-AWindowRect.left - AStrip.Left, -AWindowRect.top - AStrip.Top);
+        er.Bottom = er.Top + cyFrame + cyCaption;
+        if (AMaximized)
+            er.Top += cyFrame;
 #if KIVO_LISTS_FLAVOUR
-    TCustomStyleServices* style = TStyleManager::ActiveStyle();
-    style->DrawElement(ADC, style->GetElementDetails(AElement), ARect);
+        TCustomStyleServices* style = TStyleManager::ActiveStyle();
+        style->DrawElement(ACanvas->Handle(), style->GetElementDetails(element), er);
 #else
-    TThemeServices* themes = ThemeServices();
-    themes->DrawElement(ADC, themes->GetElementDetails(AElement), ARect);
+        TThemeServices* themes = ThemeServices();
+        themes->DrawElement(ACanvas->Handle(), themes->GetElementDetails(element), er);
 #endif
+        return;
+    }
+    const TColor start = active ? clActiveCaption : clInactiveCaption;
+    const TColor end = active ? clGradientActiveCaption : clGradientInactiveCaption;
+    const int width = AWindowRect.right - AWindowRect.left;
+    TRect gr(cxFrame, cyFrame, width - cxFrame - 3 * cxSize, cyFrame + cyCaption);
+    if (AStrip.Right > gr.Right)
+        gr.Right = AStrip.Right;
+    GradientFillCanvas(ACanvas, start, end, gr.Offset(-AStrip.Left, -AStrip.Top), gdHorizontal);
 }
 
 bool ActiveForPainting(HWND AWindow) {
     return IsWindowEnabled(AWindow) && GetForegroundWindow() == AWindow;
+}
+
+bool ActivationChanges(const TMessage& AMessage, TCustomForm* AForm) {
+    const bool active = AMessage.Msg == WM_ACTIVATE
+                            ? (AMessage.WParam == WA_ACTIVE || AMessage.WParam == WA_CLICKACTIVE)
+                            : AMessage.WParam != 0;
+    return active != AForm->Active();
+}
+
+void RepaintAfterActivation(const TMessage& AMessage, TCustomForm* AForm) {
+    if (AMessage.Msg == WM_ACTIVATE)
+        AForm->Perform(WM_NCPAINT, 0, 0);
+    else
+        AForm->Perform(WM_NCPAINT, AMessage.WParam, AMessage.LParam);
 }
 
 bool PlacementMaximized(HWND AWindow) {

@@ -46,12 +46,31 @@ void LoadCaptionFont(TFont* AFont);
 // decide, in barshow and knobshow the theme services.
 bool StyleEnabled();
 
-// The themed caption element AElement over ARect of ADC, by the flavour's services.
-void DrawThemedCaption(HDC ADC, TThemedWindow AElement, const TRect& ARect);
+// The caption's background as the system draws it behind a strip of the bar: ACanvas covers
+// AStrip (window coordinates) of the window whose screen rectangle is AWindowRect. Themed, the
+// style's caption element (the maximised one when AMaximized); classic, the caption gradient,
+// laid over the whole caption strip up to the caption buttons so that any part of the bar shows
+// the colours the system's caption has behind it.
+void DrawCaptionBackground(TCanvas* ACanvas, HWND AWindow, const RECT& AWindowRect,
+                           const TRect& AStrip, bool AMaximized);
 
 // The form's window is enabled and in front: this, not TCustomForm.Active, picks the active
 // look, so the bar follows the frame the system draws.
 bool ActiveForPainting(HWND AWindow);
+
+// WM_ACTIVATE or WM_NCACTIVATE changes the form's activation: the new state differs from
+// TCustomForm.Active (a minimised activation, non-zero high word, counts as inactive).
+bool ActivationChanges(const TMessage& AMessage, TCustomForm* AForm);
+// After the previous procedure has taken an activation change: the frame painted again in the
+// new state (WM_NCACTIVATE's own wParam and lParam, the whole frame for WM_ACTIVATE).
+void RepaintAfterActivation(const TMessage& AMessage, TCustomForm* AForm);
+
+// A non-client press or release the component may take: on the caption, or on the icon unless
+// the system keeps its menu there (AAllowSystemMenu).
+inline bool QualifyingHit(WPARAM AHitCode, bool AAllowSystemMenu) {
+    return AHitCode == static_cast<WPARAM>(HTCAPTION) ||
+           (!AAllowSystemMenu && AHitCode == static_cast<WPARAM>(HTSYSMENU));
+}
 
 // The form is shown maximised, by its placement.
 bool PlacementMaximized(HWND AWindow);

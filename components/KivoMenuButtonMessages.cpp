@@ -44,28 +44,20 @@ void TKivoMenuButton::NewFormWndProc(TMessage& Message) {
         return;
     // A press or release the button may take: with AllowSystemMenu the icon stays the system's.
     auto qualifies = [this](WPARAM AHitCode) {
-        return AHitCode == static_cast<WPARAM>(HTCAPTION) ||
-               (!FAllowSystemMenu && AHitCode == static_cast<WPARAM>(HTSYSMENU));
+        return cb::QualifyingHit(AHitCode, FAllowSystemMenu);
     };
     auto windowPoint = [form](LPARAM APoint) { return cb::WindowPoint(form->Handle(), APoint); };
 
     switch (Message.Msg) {
     case WM_ACTIVATE:
     case WM_NCACTIVATE: {
-        // A minimised activation (non-zero high word) counts as inactive.
-        const bool active = Message.Msg == WM_ACTIVATE
-                                ? (Message.WParam == WA_ACTIVE || Message.WParam == WA_CLICKACTIVE)
-                                : Message.WParam != 0;
-        if (active == form->Active()) {
+        if (!cb::ActivationChanges(Message, form)) {
             prev(Message);
             return;
         }
         FState = StateNormal;
         prev(Message);
-        if (Message.Msg == WM_ACTIVATE)
-            form->Perform(WM_NCPAINT, 0, 0);
-        else
-            form->Perform(WM_NCPAINT, Message.WParam, Message.LParam);
+        cb::RepaintAfterActivation(Message, form);
         return;
     }
 

@@ -204,29 +204,7 @@ void TKivoMenuButton::PaintCaptionBar(bool AMaximized) {
     if (!buffer.Valid())
         return;
     TCanvas* canvas = buffer.Canvas();
-    const bool active = cb::ActiveForPainting(window);
-    if (cb::StyleEnabled()) {
-        const bool maximized = form->WindowState() == wsMaximized;
-        TThemedWindow element;
-        if (active)
-            element = maximized ? twMaxCaptionActive : twCaptionActive;
-        else
-            element = maximized ? twMaxCaptionInactive : twCaptionInactive;
-        TRect er = TRect(windowRect).Offset(-windowRect.left - p.Left, -windowRect.top - p.Top);
-        er.Bottom = er.Top + cyFrame + cyCaption;
-        if (maximized)
-            er.Top += cyFrame;
-        cb::DrawThemedCaption(canvas->Handle(), element, er);
-    } else {
-        const TColor start = active ? clActiveCaption : clInactiveCaption;
-        const TColor end = active ? clGradientActiveCaption : clGradientInactiveCaption;
-        // The gradient spans the whole strip, so the button's own buffer shows the colours the
-        // system's caption has behind it.
-        TRect gr(cxFrame, cyFrame, w - cxFrame - 3 * cxSize, cyFrame + cyCaption);
-        if (p.Right > gr.Right)
-            gr.Right = p.Right;
-        GradientFillCanvas(canvas, start, end, gr.Offset(-p.Left, -p.Top), gdHorizontal);
-    }
+    cb::DrawCaptionBackground(canvas, window, windowRect, p, form->WindowState() == wsMaximized);
     DrawCaptionText(canvas, wr, AMaximized);
     DrawButton(canvas, FBtnRect.Left - p.Left, FBtnRect.Top - p.Top,
                FBtnRect.Offset(-p.Left, -p.Top));

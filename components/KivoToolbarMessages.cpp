@@ -55,17 +55,13 @@ void TKivoToolbar::NewFormWndProc(TMessage& Message) {
     const bool designing = ComponentState().Contains(csDesigning);
     // A press or release the toolbar may take: with AllowSystemMenu the icon stays the system's.
     auto qualifies = [this](WPARAM AHitCode) {
-        return AHitCode == static_cast<WPARAM>(HTCAPTION) ||
-               (!FAllowSystemMenu && AHitCode == static_cast<WPARAM>(HTSYSMENU));
+        return cb::QualifyingHit(AHitCode, FAllowSystemMenu);
     };
 
     switch (Message.Msg) {
     case WM_ACTIVATE:
     case WM_NCACTIVATE: {
-        const bool active = Message.Msg == WM_ACTIVATE
-                                ? (Message.WParam == WA_ACTIVE || Message.WParam == WA_CLICKACTIVE)
-                                : Message.WParam != 0;
-        if (active == form->Active()) {
+        if (!cb::ActivationChanges(Message, form)) {
             prev(Message);
             return;
         }
@@ -73,10 +69,7 @@ void TKivoToolbar::NewFormWndProc(TMessage& Message) {
             FHovered->FState = kbsNormal;
         SetHovered(nullptr);
         prev(Message);
-        if (Message.Msg == WM_ACTIVATE)
-            form->Perform(WM_NCPAINT, 0, 0);
-        else
-            form->Perform(WM_NCPAINT, Message.WParam, Message.LParam);
+        cb::RepaintAfterActivation(Message, form);
         return;
     }
 

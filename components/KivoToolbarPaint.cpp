@@ -22,7 +22,6 @@
 namespace cb = kivo::captionbar;
 using cb::ActiveForPainting;
 using cb::AlignmentFormat;
-using cb::DrawThemedCaption;
 using cb::kCaptionFormat;
 using cb::PaintBuffer;
 
@@ -97,29 +96,7 @@ void TKivoToolbar::PaintCaptionBar(TKivoButton* AButton, bool AMaximized) {
     if (!buffer.Valid())
         return;
     TCanvas* canvas = buffer.Canvas();
-    const bool active = ActiveForPainting(window);
-    if (StyleEnabled()) {
-        const bool maximized = form->WindowState() == wsMaximized;
-        TThemedWindow element;
-        if (active)
-            element = maximized ? twMaxCaptionActive : twCaptionActive;
-        else
-            element = maximized ? twMaxCaptionInactive : twCaptionInactive;
-        TRect er = TRect(windowRect).Offset(-windowRect.left - r.Left, -windowRect.top - r.Top);
-        er.Bottom = er.Top + cyFrame + cyCaption;
-        if (maximized)
-            er.Top += cyFrame;
-        DrawThemedCaption(canvas->Handle(), element, er);
-    } else {
-        const TColor start = active ? clActiveCaption : clInactiveCaption;
-        const TColor end = active ? clGradientActiveCaption : clGradientInactiveCaption;
-        // The gradient always spans the whole strip, so one button's buffer shows the same
-        // colours behind it as the full bar does.
-        TRect gr(cxFrame, cyFrame, w - cxFrame - 3 * cxSize, cyFrame + cyCaption);
-        if (r.Right > gr.Right)
-            gr.Right = r.Right;
-        GradientFillCanvas(canvas, start, end, gr.Offset(-r.Left, -r.Top), gdHorizontal);
-    }
+    cb::DrawCaptionBackground(canvas, window, windowRect, r, form->WindowState() == wsMaximized);
     if (AButton == nullptr)
         DrawCaptionText(canvas, wr0, AMaximized);
 
