@@ -9,7 +9,7 @@
 #
 # so that a program says find_package(KivoComponents) and links Kivo::components (or
 # Kivo::components_lists, the other flavour), with Kivo::host for the common command line.
-# Everything a target needs travels with it: the include folder, KIVO_LISTS_FLAVOUR, the
+# Everything a target needs travels with it: the include folder, the flavour's switches, the
 # Windows definitions and system libraries (Kivo::win32_headers) and C++20.
 #
 # Only the Windows build installs: the simulated desktop's libraries are for our own tests.

@@ -1,15 +1,48 @@
+// The caption-bar engine's window procedure for its form: hover, press, click, hints and the
+// painting that has to follow the system's own non-client work, the same for both components.
+//
+// The system keeps treating the bar as its caption: the engine never changes a hit-test code
+// (except on glass, see WM_NCHITTEST), never takes the capture, and only reads the point of
+// each hit test to find the component's button there.
+//
+// Hover and press, per button (the component keeps the state, the engine drives it):
+//   state           event                                    next
+//   not hovered     hit test over it (enabled)               hovered
+//   hovered         hit test elsewhere, activation change    not hovered
+//   hovered         qualifying press or double click         down (its drop-down menu opens)
+//   down            qualifying release                       hovered; the click runs, then a
+//                                                            hit test at (0, 0) decides
+//   down            release that does not qualify            down (swallowed)
+//   down            hover moves away, activation change      not hovered, normal
+//   down            its drop-down menu closes                not hovered, normal; then a hit
+//                                                            test where the cursor is decides
+//
+// Hint window (FHintWindow, Tag a time stamp, Hint the text it shows):
+//   state     event                                            next
+//   absent    StepHint for a hovered button with a hint        waiting (Tag = now)
+//   waiting   StepHint at least HintPause after Tag            showing (Tag = now)
+//   showing   StepHint at least HintHidePause after Tag        absent
+//   showing   press, hover to no button or one without hint    absent
+//   showing   hover to another button with a hint (toolbar)    waiting (Tag kept)
+// There is no timer: every step happens inside a hit test or a hover change, so nothing shows
+// or hides while the mouse stands still.
+
 #include "KivoCaptionBar.h"
 
 #include "KivoUtils.h"
+#include "winutil/GdiGuards.h"
 #include "winutil/WindowsVersion.h"
 
-namespace kivo::captionbar {
+#include <exception>
+
+#include "vcl/Themes.h"
+
+namespace cb = kivo::captionbar;
 
 namespace {
 
-// barshow-lists passes the full record; barshow and knobshow the one without
-// iPaddedBorderWidth, which older systems also accept.
-constexpr UINT kNonClientMetricsSize = KIVO_LISTS_FLAVOUR ? 504 : 500;
+// The older record leaves out iPaddedBorderWidth, which older systems also accept.
+constexpr UINT kNonClientMetricsSize = KIVO_FULL_NONCLIENT_METRICS ? 504 : 500;
 
 const char16_t kEmptyText[] = u"";
 
@@ -25,72 +58,40 @@ bool IsRegion(WPARAM AUpdate) {
     return AUpdate > 1;
 }
 
-} // namespace
-
-const std::vector<std::pair<std::string, std::int64_t>>& CursorIdents() {
-    static const std::vector<std::pair<std::string, std::int64_t>> idents = {
-        {"crDefault", crDefault}, {"crNone", crNone},
-        {"crArrow", crArrow},     {"crCross", crCross},
-        {"crIBeam", crIBeam},     {"crSizeNESW", crSizeNESW},
-        {"crSizeNS", crSizeNS},   {"crSizeNWSE", crSizeNWSE},
-        {"crSizeWE", crSizeWE},   {"crHourGlass", crHourGlass},
-        {"crNo", crNo},           {"crHandPoint", crHandPoint},
-        {"crSizeAll", crSizeAll}};
-    return idents;
+TPoint WindowPoint(HWND AWindow, LPARAM APoint) {
+    RECT window{};
+    GetWindowRect(AWindow, &window);
+    return TPoint(GET_X_LPARAM(APoint) - window.left, GET_Y_LPARAM(APoint) - window.top);
 }
 
-UINT AlignmentFormat(TAlignment AAlignment) {
-    switch (AAlignment) {
-    case taLeftJustify:
-        return DT_LEFT;
-    case taRightJustify:
-        return DT_RIGHT;
-    default:
-        return DT_CENTER;
-    }
+// WM_ACTIVATE or WM_NCACTIVATE changes the form's activation: the new state differs from
+// TCustomForm.Active (a minimised activation, non-zero high word, counts as inactive).
+bool ActivationChanges(const TMessage& AMessage, TCustomForm* AForm) {
+    const bool active = AMessage.Msg == WM_ACTIVATE
+                            ? (AMessage.WParam == WA_ACTIVE || AMessage.WParam == WA_CLICKACTIVE)
+                            : AMessage.WParam != 0;
+    return active != AForm->Active();
 }
 
-void LoadCaptionFont(TFont* AFont) {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = kNonClientMetricsSize;
-    HFONT font = nullptr;
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 0, &metrics, 0))
-        font = CreateFontIndirectW(&metrics.lfCaptionFont);
-    // TFont copies what a handle describes and leaves the handle to its maker.
-    const winutil::FontObject guard(font);
-    if (font == nullptr)
-        font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-    AFont->SetHandle(font);
-    AFont->SetColor(clCaptionText);
-}
-
-bool StyleEnabled() {
-#if KIVO_LISTS_FLAVOUR
-    return TStyleManager::ActiveStyle()->Enabled();
-#else
-    return ThemeServices()->ThemesEnabled();
-#endif
-}
-
-void DrawCaptionBackground(TCanvas* ACanvas, HWND AWindow, const RECT& AWindowRect,
+// The caption's background as the system draws it behind a strip of the bar: ACanvas covers
+// AStrip (window coordinates). Themed, the style's caption element (the maximised one when
+// AMaximized); classic, the caption gradient, laid over the whole caption strip up to the
+// caption buttons so that any part of the bar shows the colours the system's caption has
+// behind it.
+void DrawCaptionBackground(TCanvas* ACanvas, HWND AWindow, const TKivoCaptionMetrics& AMetrics,
                            const TRect& AStrip, bool AMaximized) {
-    const int cxFrame = GetSystemMetrics(SM_CXFRAME);
-    const int cyFrame = GetSystemMetrics(SM_CYFRAME);
-    const int cyCaption = GetSystemMetrics(SM_CYCAPTION);
-    const int cxSize = GetSystemMetrics(SM_CXSIZE);
-    const bool active = ActiveForPainting(AWindow);
-    if (StyleEnabled()) {
+    const bool active = cb::ActiveForPainting(AWindow);
+    if (cb::StyleEnabled()) {
         TThemedWindow element;
         if (active)
             element = AMaximized ? twMaxCaptionActive : twCaptionActive;
         else
             element = AMaximized ? twMaxCaptionInactive : twCaptionInactive;
-        TRect er = TRect(AWindowRect)
-                       .Offset(-AWindowRect.left - AStrip.Left, -AWindowRect.top - AStrip.Top);
-        er.Bottom = er.Top + cyFrame + cyCaption;
+        TRect er = TRect(0, 0, AMetrics.Width, AMetrics.Height).Offset(-AStrip.Left, -AStrip.Top);
+        er.Bottom = er.Top + AMetrics.CyFrame + AMetrics.CyCaption;
         if (AMaximized)
-            er.Top += cyFrame;
-#if KIVO_LISTS_FLAVOUR
+            er.Top += AMetrics.CyFrame;
+#if KIVO_STYLE_SERVICES
         TCustomStyleServices* style = TStyleManager::ActiveStyle();
         style->DrawElement(ACanvas->Handle(), style->GetElementDetails(element), er);
 #else
@@ -101,140 +102,15 @@ void DrawCaptionBackground(TCanvas* ACanvas, HWND AWindow, const RECT& AWindowRe
     }
     const TColor start = active ? clActiveCaption : clInactiveCaption;
     const TColor end = active ? clGradientActiveCaption : clGradientInactiveCaption;
-    const int width = AWindowRect.right - AWindowRect.left;
-    TRect gr(cxFrame, cyFrame, width - cxFrame - 3 * cxSize, cyFrame + cyCaption);
+    TRect gr = AMetrics.CaptionStrip();
     if (AStrip.Right > gr.Right)
         gr.Right = AStrip.Right;
     GradientFillCanvas(ACanvas, start, end, gr.Offset(-AStrip.Left, -AStrip.Top), gdHorizontal);
 }
 
-bool ActiveForPainting(HWND AWindow) {
-    return IsWindowEnabled(AWindow) && GetForegroundWindow() == AWindow;
-}
-
-bool ActivationChanges(const TMessage& AMessage, TCustomForm* AForm) {
-    const bool active = AMessage.Msg == WM_ACTIVATE
-                            ? (AMessage.WParam == WA_ACTIVE || AMessage.WParam == WA_CLICKACTIVE)
-                            : AMessage.WParam != 0;
-    return active != AForm->Active();
-}
-
-void RepaintAfterActivation(const TMessage& AMessage, TCustomForm* AForm) {
-    if (AMessage.Msg == WM_ACTIVATE)
-        AForm->Perform(WM_NCPAINT, 0, 0);
-    else
-        AForm->Perform(WM_NCPAINT, AMessage.WParam, AMessage.LParam);
-}
-
-bool PlacementMaximized(HWND AWindow) {
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    return GetWindowPlacement(AWindow, &placement) && placement.showCmd == SW_SHOWMAXIMIZED;
-}
-
-void SetGlassAttributes(HWND AWindow, bool AAllowNcPaint) {
-    if (!DwmCompositionEnabled())
-        return;
-    const int policy = DWMNCRP_USEWINDOWSTYLE;
-    DwmSetWindowAttribute(AWindow, DWMWA_NCRENDERING_POLICY, &policy, sizeof policy);
-    const int allow = AAllowNcPaint ? -1 : 0;
-    DwmSetWindowAttribute(AWindow, DWMWA_ALLOW_NCPAINT, &allow, sizeof allow);
-}
-
-void HookForm(TCustomForm* AForm, const TWndMethod& AComponentProc, TWndMethod& AFormProc,
-              String& ACaption, bool ABlankCaption) {
-    ACaption = AForm->Text();
-    if (ABlankCaption)
-        AForm->SetText(String());
-    AFormProc = AForm->WindowProc();
-    AForm->SetWindowProc(AComponentProc);
-}
-
-bool UnhookForm(TCustomForm* AForm, const TWndMethod& AFormProc) {
-    if (AForm == nullptr)
-        return false;
-    if (AFormProc.Assigned())
-        AForm->SetWindowProc(AFormProc);
-    return !AForm->ComponentState().Contains(csDestroying);
-}
-
-TPoint WindowPoint(HWND AWindow, LPARAM APoint) {
-    RECT window{};
-    GetWindowRect(AWindow, &window);
-    return TPoint(GET_X_LPARAM(APoint) - window.left, GET_Y_LPARAM(APoint) - window.top);
-}
-
-void PassCaption(TMessage& AMessage, const TWndMethod& APrev, String& AFormCaption, bool ABlank) {
-    const auto* text = reinterpret_cast<const WCHAR*>(AMessage.LParam);
-    // The text may be AFormCaption's own buffer (the component writing the kept caption
-    // back), which the assignment frees: the message carries a copy that outlives it.
-    const String caption = text != nullptr ? String(winutil::Utf16(text)) : String();
-    AFormCaption = caption;
-    if (ABlank) {
-        AMessage.LParam = reinterpret_cast<LPARAM>(kEmptyText);
-        APrev(AMessage);
-        return;
-    }
-    const Restore<LPARAM> restore{AMessage.LParam, AMessage.LParam};
-    AMessage.LParam = reinterpret_cast<LPARAM>(caption.c_str());
-    APrev(AMessage);
-}
-
-void SwitchShowCaption(TCustomForm* AForm, TKivoShowCaptionPos& AShowCaption,
-                       TKivoShowCaptionPos AValue, String& AFormCaption) {
-    if (AForm != nullptr) {
-        if (AShowCaption == kscpNone && !AFormCaption.empty()) {
-            // Stored first, so the window procedure lets the real caption through.
-            AShowCaption = AValue;
-            AForm->SetText(AFormCaption);
-        } else if (AValue == kscpNone) {
-            // The blank passes through the window procedure, which records every new
-            // caption; the kept one is written after it.
-            const String caption = AForm->Text();
-            AForm->SetText(String());
-            AFormCaption = caption;
-        }
-    }
-    AShowCaption = AValue;
-}
-
-void DrawFormCaption(TCanvas* ACanvas, TFont* ACaptionFont, HWND AWindow, const String& ACaption,
-                     TRect AText, TAlignment AAlignment, bool AComposited, bool AMaximized) {
-    const UINT format = AlignmentFormat(AAlignment) | kCaptionFormat;
-    ACanvas->SetFont(ACaptionFont);
-    ACanvas->Brush()->SetStyle(bsClear);
-    const bool active = ActiveForPainting(AWindow);
-    TColor color = active ? clCaptionText : clInactiveCaptionText;
-
-    if (AComposited) {
-        int glow = active ? 10 : 13;
-        if (winutil::IsWindowsVista()) {
-            if (AMaximized || PlacementMaximized(AWindow))
-                glow = 0;
-            // Vista's maximised glass is dark: the text has no glow to stand on.
-            if (glow == 0)
-                color = ContrastColor(clCaptionText);
-        }
-        ACanvas->Font()->SetColor(color);
-        DrawGlowText(ACanvas, ACaption, AText, format, color, glow, glow == 10);
-        return;
-    }
-
-    ACanvas->Font()->SetColor(color);
-    // The buffer begins at the top of the component's area; horizontally the text keeps its
-    // window position, so it stands SM_CXFRAME further right than on glass.
-    AText = AText.Offset(0, -AText.Top);
-    HDC dc = ACanvas->Handle();
-    if (StyleEnabled()) {
-        DrawCompositedText(dc, ACaption, AText, format, color, 0);
-    } else {
-        // The canvas handle comes with the clear brush and the font colour set.
-        RECT rect = AText;
-        DrawTextW(dc, winutil::Wide(ACaption.c_str()), static_cast<int>(ACaption.size()), &rect,
-                  format);
-    }
-}
-
+// Classic WM_NCPAINT: the system paints the frame except APaintArea (screen coordinates),
+// which the component paints itself. Answers False when the update region misses the area
+// altogether: the system painted alone and the component has nothing to repaint.
 bool PaintFrameWithout(TMessage& AMessage, const TWndMethod& APrev, HWND AWindow,
                        const RECT& APaintArea) {
     const WPARAM update = AMessage.WParam;
@@ -259,48 +135,618 @@ bool PaintFrameWithout(TMessage& AMessage, const TWndMethod& APrev, HWND AWindow
     return true;
 }
 
-THintWindow* NewHintWindow(TComponent* AOwner) {
-    auto* window = new THintWindow(Application);
-    window->SetColor(Application->HintColor());
-    window->SetFont(Screen->HintFont());
-    window->SetHint(String());
-    window->SetTag(static_cast<std::intptr_t>(GetTickCount()));
-    // The application frees what it owns when the program ends, possibly before the
-    // component: the notification lets the component forget a window it no longer has.
-    window->FreeNotification(AOwner);
-    return window;
+// A press outside an open menu closes the menu and is then delivered to the window under it.
+// When that press, still in AWindow's queue, lands where AOnButton (window coordinates) says
+// the button that opened the menu is, it only closed the menu: it is taken off the queue, or
+// the button would open its menu again at once and could never close it.
+template <class F> void DropDismissingPress(HWND AWindow, F AOnButton) {
+    MSG press{};
+    if (PeekMessageW(&press, AWindow, WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK, PM_NOREMOVE) &&
+        press.message != WM_NCLBUTTONUP && AOnButton(WindowPoint(AWindow, press.lParam)))
+        PeekMessageW(&press, AWindow, press.message, press.message, PM_REMOVE);
 }
 
-HintStep NextHintStep(const THintWindow* AWindow) {
+} // namespace
+
+// ---- Helpers -----------------------------------------------------------------------------------
+
+namespace kivo::captionbar {
+
+const std::vector<std::pair<std::string, std::int64_t>>& CursorIdents() {
+    static const std::vector<std::pair<std::string, std::int64_t>> idents = {
+        {"crDefault", crDefault}, {"crNone", crNone},
+        {"crArrow", crArrow},     {"crCross", crCross},
+        {"crIBeam", crIBeam},     {"crSizeNESW", crSizeNESW},
+        {"crSizeNS", crSizeNS},   {"crSizeNWSE", crSizeNWSE},
+        {"crSizeWE", crSizeWE},   {"crHourGlass", crHourGlass},
+        {"crNo", crNo},           {"crHandPoint", crHandPoint},
+        {"crSizeAll", crSizeAll}};
+    return idents;
+}
+
+UINT AlignmentFormat(TAlignment AAlignment) {
+    switch (AAlignment) {
+    case taLeftJustify:
+        return DT_LEFT;
+    case taRightJustify:
+        return DT_RIGHT;
+    default:
+        return DT_CENTER;
+    }
+}
+
+bool StyleEnabled() {
+#if KIVO_STYLE_SERVICES
+    return TStyleManager::ActiveStyle()->Enabled();
+#else
+    return ThemeServices()->ThemesEnabled();
+#endif
+}
+
+bool ActiveForPainting(HWND AWindow) {
+    return IsWindowEnabled(AWindow) && GetForegroundWindow() == AWindow;
+}
+
+bool PlacementMaximized(HWND AWindow) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    return GetWindowPlacement(AWindow, &placement) && placement.showCmd == SW_SHOWMAXIMIZED;
+}
+
+} // namespace kivo::captionbar
+
+// ---- TKivoCaptionBar ---------------------------------------------------------------------------
+
+TKivoCaptionBar::TKivoCaptionBar(TComponent* AOwner, IKivoCaptionBarClient* AClient)
+    : FOwner(AOwner), FClient(AClient), FCaptionFont(std::make_unique<TFont>()) {}
+
+TKivoCaptionBar::~TKivoCaptionBar() {
+    *FAlive = false;
+    ReleaseHint();
+}
+
+bool TKivoCaptionBar::Designing() const {
+    return FOwner->ComponentState().Contains(csDesigning);
+}
+
+TCustomForm* TKivoCaptionBar::FormWithHandle() const {
+    return FForm != nullptr && FForm->HandleAllocated() ? FForm : nullptr;
+}
+
+void TKivoCaptionBar::LoadCaptionFont() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = kNonClientMetricsSize;
+    HFONT font = nullptr;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 0, &metrics, 0))
+        font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    // TFont copies what a handle describes and leaves the handle to its maker.
+    const winutil::FontObject guard(font);
+    if (font == nullptr)
+        font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+    FCaptionFont->SetHandle(font);
+    FCaptionFont->SetColor(clCaptionText);
+}
+
+const TKivoCaptionMetrics& TKivoCaptionBar::ReadMetrics(bool AMaximizing) {
+    TCustomForm* form = FormWithHandle();
+    FMetrics = TKivoCaptionMetrics::Read(form != nullptr ? form->Handle() : nullptr, FComposited,
+                                         AMaximizing);
+    return FMetrics;
+}
+
+bool TKivoCaptionBar::Qualifies(WPARAM AHitCode) const {
+    // On the caption, or on the icon unless the system keeps its menu there.
+    return AHitCode == static_cast<WPARAM>(HTCAPTION) ||
+           (!FAllowSystemMenu && AHitCode == static_cast<WPARAM>(HTSYSMENU));
+}
+
+// ---- Attachment --------------------------------------------------------------------------------
+
+void TKivoCaptionBar::SetVisible(bool AValue, const TWndMethod& AWndProc) {
+    if (Designing()) {
+        FVisible = AValue;
+        return;
+    }
+    auto* form = dynamic_cast<TCustomForm*>(FOwner->Owner());
+    FVisible = form != nullptr && AValue;
+    if (FVisible && FClient->WantsCaptionBar()) {
+        // Saving the procedure again would save the component's own, and every message would
+        // then call itself; the caption read again would be the blanked one.
+        if (FForm == nullptr)
+            Hook(form, AWndProc);
+        UpdateComposited(true);
+        if (FComposited && winutil::IsWindowsVista() && FForm->HandleAllocated()) {
+            // Vista repaints a glass frame's own painting only after a size change.
+            const int height = FForm->Height();
+            FForm->SetHeight(height + 1);
+            FForm->SetHeight(height);
+        } else {
+            FClient->RefreshBar(TKivoRefresh::ActivationAndFrame);
+        }
+        return;
+    }
+    UpdateComposited(false);
+    Unhook();
+}
+
+void TKivoCaptionBar::Hook(TCustomForm* AForm, const TWndMethod& AWndProc) {
+    FForm = AForm;
+    FFormCaption = AForm->Text();
+    if (FShowCaption == kscpNone)
+        AForm->SetText(String());
+    FFormWndProc = AForm->WindowProc();
+    AForm->SetWindowProc(AWndProc);
+}
+
+void TKivoCaptionBar::Unhook() {
+    TCustomForm* form = FForm;
+    // Detached on every path, also when the repaint below raises. The kept caption goes with
+    // the form: the next attachment reads the form's caption afresh.
+    struct Detached {
+        TKivoCaptionBar* Bar;
+        ~Detached() {
+            Bar->FForm = nullptr;
+            Bar->FFormWndProc.Clear();
+            Bar->FFormCaption.clear();
+        }
+    } detached{this};
+    if (form == nullptr)
+        return;
+    if (FFormWndProc.Assigned())
+        form->SetWindowProc(FFormWndProc);
+    if (form->ComponentState().Contains(csDestroying))
+        return;
+    // Goes to the restored procedure, not through the component.
+    form->SetText(FFormCaption);
+    FClient->RefreshBar(TKivoRefresh::ActivationAndFrame);
+}
+
+void TKivoCaptionBar::UpdateComposited(bool AAttaching) {
+    if (FForm == nullptr || !FForm->HandleAllocated()) {
+        FComposited = false;
+        return;
+    }
+    FComposited = AAttaching && FVisible && DwmCompositionEnabled();
+    if (!DwmCompositionEnabled())
+        return;
+    // Lets the system repaint a glass frame with or without the window's own non-client
+    // painting; the system's answers are not needed.
+    const HWND window = FForm->Handle();
+    const int policy = DWMNCRP_USEWINDOWSTYLE;
+    DwmSetWindowAttribute(window, DWMWA_NCRENDERING_POLICY, &policy, sizeof policy);
+    const int allow = FComposited ? -1 : 0;
+    DwmSetWindowAttribute(window, DWMWA_ALLOW_NCPAINT, &allow, sizeof allow);
+}
+
+void TKivoCaptionBar::SetShowCaption(TKivoShowCaptionPos AValue) {
+    if (FForm != nullptr) {
+        if (FShowCaption == kscpNone && !FFormCaption.empty()) {
+            // Stored first, so the window procedure lets the real caption through.
+            FShowCaption = AValue;
+            FForm->SetText(FFormCaption);
+        } else if (AValue == kscpNone) {
+            // The blank passes through the window procedure, which records every new
+            // caption; the kept one is written after it.
+            const String caption = FForm->Text();
+            FForm->SetText(String());
+            FFormCaption = caption;
+        }
+    }
+    FShowCaption = AValue;
+}
+
+// ---- Painting ----------------------------------------------------------------------------------
+
+void TKivoCaptionBar::Refresh(TKivoRefresh AWhat) {
+    if (FormWithHandle() == nullptr)
+        return;
+    if (AWhat == TKivoRefresh::ActivationAndFrame)
+        FForm->Perform(WM_NCACTIVATE, FForm->Active() ? 1 : 0, 0);
+    FForm->Perform(WM_NCPAINT, 0, 0);
+}
+
+void TKivoCaptionBar::Paint(int AIndex, bool AMaximized) {
+    if (Designing())
+        return;
+    TCustomForm* form = FormWithHandle();
+    if (form == nullptr)
+        return;
+    FClient->LayOutBar(AMaximized);
+    const TKivoCaptionMetrics& m = FMetrics;
+
+    const HWND window = form->Handle();
+    const winutil::WindowDC dc(window);
+    if (dc.Get() == nullptr)
+        return;
+    const TRect wr(0, 0, m.Width, m.Height);
+
+    if (FComposited) {
+        RECT client{};
+        GetClientRect(window, &client);
+        const TRect cr = TRect(client).Offset(m.CxFrame, m.CyFrame + m.CyCaption);
+        ExcludeClipRect(dc.Get(), cr.Left, cr.Top, cr.Right, cr.Bottom);
+
+        cb::PaintBuffer buffer(m.Width, m.Height);
+        if (!buffer.Valid())
+            return;
+        ExcludeClipRect(buffer.DC(), cr.Left, cr.Top, cr.Right, cr.Bottom);
+        const RECT fill = wr;
+        FillRect(buffer.DC(), &fill, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        // The caption buttons belong to the compositor; nothing of the bar may cover them.
+        ExcludeClipRect(buffer.DC(), m.CaptionButtonsLeft(), 0, m.Width, cr.Top);
+        FClient->DrawBarText(buffer.Canvas(), wr, AMaximized);
+        FClient->DrawBarButtons(buffer.Canvas(), -1, TPoint());
+        BitBlt(dc.Get(), 0, 0, m.Width, m.Height, buffer.DC(), 0, 0, SRCCOPY);
+        return;
+    }
+
+    TRect r = AIndex >= 0 ? FClient->CaptionButton(AIndex).Cover : FClient->CaptionBarArea();
+    if (AIndex < 0 && FShowCaption != kscpNone) {
+        // The component draws or hides the caption: the whole strip up to the caption buttons
+        // is its own, the same strip the system was kept out of.
+        r.Left = m.CxFrame;
+        r.Right = m.CaptionButtonsLeft();
+    }
+    // A hidden button, or a bar whose first button is hidden, has nothing to show.
+    if (r.IsEmpty())
+        return;
+
+    cb::PaintBuffer buffer(r.Width(), r.Height());
+    if (!buffer.Valid())
+        return;
+    TCanvas* canvas = buffer.Canvas();
+    DrawCaptionBackground(canvas, window, m, r, form->WindowState() == wsMaximized);
+    if (AIndex < 0)
+        FClient->DrawBarText(canvas, wr, AMaximized);
+    FClient->DrawBarButtons(canvas, AIndex, r.TopLeft());
+    BitBlt(dc.Get(), r.Left, r.Top, r.Width(), r.Height(), buffer.DC(), 0, 0, SRCCOPY);
+}
+
+TRect TKivoCaptionBar::CaptionTextRect(const TRect& AWindow, const TRect& ABar,
+                                       bool AHasButtons) const {
+    if (FShowCaption == kscpNone || FShowCaption == kscpHidden || FFormCaption.empty())
+        return TRect();
+    TCustomForm* form = FormWithHandle();
+    if (form == nullptr)
+        return TRect();
+    const TKivoCaptionMetrics& m = FMetrics;
+    const int icon = form->BorderStyle() != bsDialog ? m.CxSmIcon : 0;
+    TRect t;
+    if (FShowCaption == kscpBeforeButtons) {
+        t.Left = AWindow.Left + m.CxFrame + icon;
+        t.Right = ABar.Left - m.CxSmIcon;
+    } else {
+        t.Left = AHasButtons ? ABar.Right + m.CxSmIcon : AWindow.Left + m.CxFrame + icon;
+        t.Right = AWindow.Right - m.CxFrame - 3 * m.CxSize - m.CxSmIcon;
+    }
+    if (t.Right <= t.Left || ABar.Bottom <= ABar.Top)
+        return TRect();
+    t.Top = ABar.Top;
+    t.Bottom = ABar.Bottom;
+    return t;
+}
+
+void TKivoCaptionBar::DrawFormCaption(TCanvas* ACanvas, TRect AText, bool AMaximized) const {
+    TCustomForm* form = FormWithHandle();
+    if (form == nullptr || AText.IsEmpty())
+        return;
+    const HWND window = form->Handle();
+    const UINT format = cb::AlignmentFormat(FCaptionAlignment) | cb::kCaptionFormat;
+    ACanvas->SetFont(FCaptionFont.get());
+    ACanvas->Brush()->SetStyle(bsClear);
+    const bool active = cb::ActiveForPainting(window);
+    TColor color = active ? clCaptionText : clInactiveCaptionText;
+
+    if (FComposited) {
+        int glow = active ? 10 : 13;
+        if (winutil::IsWindowsVista()) {
+            if (AMaximized || cb::PlacementMaximized(window))
+                glow = 0;
+            // Vista's maximised glass is dark: the text has no glow to stand on.
+            if (glow == 0)
+                color = ContrastColor(clCaptionText);
+        }
+        ACanvas->Font()->SetColor(color);
+        DrawGlowText(ACanvas, FFormCaption, AText, format, color, glow, glow == 10);
+        return;
+    }
+
+    ACanvas->Font()->SetColor(color);
+    // The buffer begins at the top of the component's area; horizontally the text keeps its
+    // window position, so it stands SM_CXFRAME further right than on glass.
+    AText = AText.Offset(0, -AText.Top);
+    HDC dc = ACanvas->Handle();
+    if (cb::StyleEnabled()) {
+        DrawCompositedText(dc, FFormCaption, AText, format, color, 0);
+    } else {
+        // The canvas handle comes with the clear brush and the font colour set.
+        RECT rect = AText;
+        DrawTextW(dc, winutil::Wide(FFormCaption.c_str()), static_cast<int>(FFormCaption.size()),
+                  &rect, format);
+    }
+}
+
+// ---- Hints -------------------------------------------------------------------------------------
+
+void TKivoCaptionBar::StepHint(const String& AHint) {
+    if (!FShowHint || AHint.empty())
+        return;
+    if (FHintWindow == nullptr) {
+        // The first step only starts the pause. The window is owned by the application, as the
+        // platform's hint windows are; the notification lets the engine forget a window the
+        // application frees first (at the end of the program).
+        FHintWindow = new THintWindow(Application);
+        FHintWindow->SetColor(Application->HintColor());
+        FHintWindow->SetFont(Screen->HintFont());
+        FHintWindow->SetHint(String());
+        FHintWindow->SetTag(static_cast<std::intptr_t>(GetTickCount()));
+        FHintWindow->FreeNotification(FOwner);
+        return;
+    }
     // A signed difference survives the tick count wrapping round.
     const auto elapsed =
-        static_cast<std::int32_t>(GetTickCount() - static_cast<DWORD>(AWindow->Tag()));
-    const bool showing = !AWindow->Hint().empty();
-    if (showing)
-        return elapsed >= Application->HintHidePause() ? HintStep::Release : HintStep::Wait;
-    return elapsed >= Application->HintPause() ? HintStep::Show : HintStep::Wait;
-}
-
-void ShowHintAtCursor(THintWindow* AWindow, const String& AHint) {
+        static_cast<std::int32_t>(GetTickCount() - static_cast<DWORD>(FHintWindow->Tag()));
+    if (HintShowing()) {
+        if (elapsed >= Application->HintHidePause())
+            ReleaseHint();
+        return;
+    }
+    if (elapsed < Application->HintPause())
+        return;
+    // Shown at the cursor, 24 pixels lower, and stamped with the time shown.
     POINT cursor{};
     GetCursorPos(&cursor);
     cursor.y += 24;
-    AWindow->SetHint(AHint);
-    const String hint = AWindow->Hint();
+    FHintWindow->SetHint(AHint);
+    const String hint = FHintWindow->Hint();
     const TRect r =
-        AWindow->CalcHintRect(Screen->Width(), hint, nullptr).Offset(cursor.x, cursor.y);
-    AWindow->SetTag(static_cast<std::intptr_t>(GetTickCount()));
-    AWindow->ActivateHint(r, hint);
+        FHintWindow->CalcHintRect(Screen->Width(), hint, nullptr).Offset(cursor.x, cursor.y);
+    FHintWindow->SetTag(static_cast<std::intptr_t>(GetTickCount()));
+    FHintWindow->ActivateHint(r, hint);
 }
 
-void FreeHintWindow(THintWindow*& AWindow, TComponent* AOwner) {
-    THintWindow* window = AWindow;
+void TKivoCaptionBar::RestartHint() {
+    if (FHintWindow != nullptr)
+        FHintWindow->SetHint(String());
+}
+
+void TKivoCaptionBar::ReleaseHint() {
+    THintWindow* window = FHintWindow;
     if (window == nullptr)
         return;
-    AWindow = nullptr;
-    window->RemoveFreeNotification(AOwner);
+    FHintWindow = nullptr;
+    window->RemoveFreeNotification(FOwner);
     window->ReleaseHandle();
     delete window;
 }
 
-} // namespace kivo::captionbar
+void TKivoCaptionBar::SetShowHint(bool AValue) {
+    if (AValue == FShowHint)
+        return;
+    FShowHint = AValue;
+    if (!AValue)
+        ReleaseHint();
+}
+
+bool TKivoCaptionBar::Forget(const TComponent* AComponent) {
+    return cb::Forget(FHintWindow, AComponent);
+}
+
+// ---- The window procedure ----------------------------------------------------------------------
+
+void TKivoCaptionBar::FireMouseEvent(const TMouseEvent& AEvent, TCustomForm* AForm, LPARAM APoint) {
+    if (!AEvent.Assigned())
+        return;
+    const TPoint p = WindowPoint(AForm->Handle(), APoint);
+    AEvent(FOwner, mbLeft, KeyboardStateToShiftState(), p.X, p.Y);
+}
+
+void TKivoCaptionBar::WindowProc(TMessage& AMessage) {
+    // Local copies: a handler run from here may detach the component (Visible False, the last
+    // button deleted) or free it, and the message must still reach the form's own procedure.
+    // After anything that runs a handler, `alive` says whether this engine still exists.
+    const std::shared_ptr<bool> alive = FAlive;
+    const TWndMethod prev = FFormWndProc;
+    TCustomForm* const form = FForm;
+    if (!prev.Assigned() || form == nullptr)
+        return;
+
+    switch (AMessage.Msg) {
+    case WM_ACTIVATE:
+    case WM_NCACTIVATE:
+        if (!ActivationChanges(AMessage, form)) {
+            prev(AMessage);
+            return;
+        }
+        FClient->ActivationChanging();
+        if (!*alive)
+            return;
+        prev(AMessage);
+        // The frame painted again in the new state (WM_NCACTIVATE's own wParam and lParam,
+        // the whole frame for WM_ACTIVATE).
+        if (AMessage.Msg == WM_ACTIVATE)
+            form->Perform(WM_NCPAINT, 0, 0);
+        else
+            form->Perform(WM_NCPAINT, AMessage.WParam, AMessage.LParam);
+        return;
+
+    case WM_SETTEXT:
+        PassCaption(AMessage, prev);
+        if (form->HandleAllocated())
+            FClient->PaintBar(-1, false);
+        return;
+
+    case WM_SETCURSOR: {
+        TCursor cursor = crDefault;
+        if (!Designing() && FClient->CursorOverButton(cursor) && Screen->Cursor() != cursor) {
+            AMessage.Result = 1;
+            SetCursor(Screen->Cursors(cursor));
+            return;
+        }
+        prev(AMessage);
+        return;
+    }
+
+    case WM_NCHITTEST:
+        prev(AMessage);
+        OnHitTest(AMessage, form);
+        return;
+
+    case WM_NCPAINT:
+        OnNcPaint(AMessage, prev, form);
+        return;
+
+    case WM_NCMOUSEMOVE:
+        if (OnMouseMove.Assigned()) {
+            const TPoint p = WindowPoint(form->Handle(), AMessage.LParam);
+            const TMouseMoveEvent onMouseMove = OnMouseMove;
+            onMouseMove(FOwner, KeyboardStateToShiftState(), p.X, p.Y);
+        }
+        prev(AMessage);
+        return;
+
+    // The second press of a quick double click on a button is a press like the first: passed
+    // on, it would reach the system as a caption double click and maximise the window. Off
+    // the buttons it goes on unchanged, so the caption keeps its double click.
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN: {
+        FireMouseEvent(OnMouseDown, form, AMessage.LParam);
+        if (!*alive)
+            return;
+        const int target = FClient->PressTarget();
+        if (target < 0 || !Qualifies(AMessage.WParam)) {
+            prev(AMessage);
+            return;
+        }
+        // The system never sees this press: no window move starts and no capture is taken.
+        ReleaseHint();
+        if (!FClient->Press(target) || !*alive)
+            return;
+        DropDown(target, form);
+        return;
+    }
+
+    case WM_NCLBUTTONUP: {
+        FireMouseEvent(OnMouseUp, form, AMessage.LParam);
+        if (!*alive)
+            return;
+        const int target = FClient->ReleaseTarget();
+        if (target < 0) {
+            prev(AMessage);
+            return;
+        }
+        // Swallowed: the button stays down until the hover moves.
+        if (!Qualifies(AMessage.WParam))
+            return;
+        if (!FClient->Click(target) || !*alive)
+            return;
+        // The hover is found again for the screen point (0, 0), which normally lies off the
+        // caption and draws the button normal.
+        if (FForm == form)
+            form->Perform(WM_NCHITTEST, 0, 0);
+        return;
+    }
+
+    case WM_SYSCOMMAND: {
+        const WPARAM command = AMessage.WParam & 0xFFF0;
+        if (command == SC_MAXIMIZE && FComposited) {
+            // Laid out and painted for the maximised caption before the window changes.
+            FClient->PaintBar(-1, true);
+            if (!*alive)
+                return;
+        }
+        prev(AMessage);
+        if (*alive && (command == SC_MAXIMIZE || command == SC_RESTORE) && !FComposited)
+            form->Perform(WM_NCPAINT, 0, 0);
+        return;
+    }
+
+    default:
+        prev(AMessage);
+        return;
+    }
+}
+
+void TKivoCaptionBar::OnHitTest(TMessage& AMessage, TCustomForm* AForm) {
+    const LRESULT code = AMessage.Result;
+    if ((code != HTCAPTION && code != HTSYSMENU) || !AForm->HandleAllocated()) {
+        FClient->HoverAt(-1);
+        // On glass the compositor owns the caption buttons and answers a press there from the
+        // point itself; to the rest of the program the strip is caption.
+        if (FComposited && (code == HTMINBUTTON || code == HTMAXBUTTON || code == HTCLOSE))
+            AMessage.Result = HTCAPTION;
+        return;
+    }
+    const std::shared_ptr<bool> alive = FAlive;
+    const TPoint p = WindowPoint(AForm->Handle(), AMessage.LParam);
+    FClient->HoverAt(FClient->CaptionButtonAt(p));
+    if (*alive && GetCapture() != nullptr && AForm->HandleAllocated())
+        FClient->HitTestWhileCaptured(p);
+}
+
+void TKivoCaptionBar::OnNcPaint(TMessage& AMessage, const TWndMethod& APrev, TCustomForm* AForm) {
+    if (FComposited) {
+        APrev(AMessage);
+        FClient->PaintBar(-1, false);
+        return;
+    }
+    const HWND window = AForm->Handle();
+    ReadMetrics(false);
+    RECT windowRect{};
+    GetWindowRect(window, &windowRect);
+    TRect area = FClient->CaptionBarArea();
+    if (FShowCaption != kscpNone) {
+        // The component draws or hides the caption: the system keeps out of the whole strip.
+        area.Left = FMetrics.CxFrame;
+        area.Right = FMetrics.CaptionButtonsLeft();
+    }
+    const RECT screenArea = area.Offset(windowRect.left, windowRect.top);
+    if (PaintFrameWithout(AMessage, APrev, window, screenArea))
+        FClient->PaintBar(-1, false);
+}
+
+void TKivoCaptionBar::PassCaption(TMessage& AMessage, const TWndMethod& APrev) {
+    const auto* text = reinterpret_cast<const WCHAR*>(AMessage.LParam);
+    // The text may be FFormCaption's own buffer (the engine writing the kept caption back),
+    // which the assignment frees: the message carries a copy that outlives it.
+    const String caption = text != nullptr ? String(winutil::Utf16(text)) : String();
+    FFormCaption = caption;
+    if (FShowCaption == kscpNone) {
+        // The window's own text (and with it the system's caption and the taskbar) stays empty.
+        AMessage.LParam = reinterpret_cast<LPARAM>(kEmptyText);
+        APrev(AMessage);
+        return;
+    }
+    const Restore<LPARAM> restore{AMessage.LParam, AMessage.LParam};
+    AMessage.LParam = reinterpret_cast<LPARAM>(caption.c_str());
+    APrev(AMessage);
+}
+
+void TKivoCaptionBar::DropDown(int AIndex, TCustomForm* AForm) {
+    TPopupMenu* menu = FClient->ButtonDropDownMenu(AIndex);
+    if (menu == nullptr)
+        return;
+    const std::shared_ptr<bool> alive = FAlive;
+    RECT window{};
+    GetWindowRect(AForm->Handle(), &window);
+    const TRect r = FClient->CaptionButton(AIndex).Bounds.Offset(window.left, window.top);
+    // An item's handler may free the component, or detach it.
+    menu->Popup(r.Left, r.Bottom);
+    if (!*alive || FForm != AForm)
+        return;
+    // The menu is closed: the button comes back up, then a hit test where the cursor really
+    // is decides the hover (a press that opened the menu clicks nothing).
+    FClient->HoverAt(-1);
+    if (!*alive)
+        return;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    AForm->Perform(WM_NCHITTEST, 0,
+                   MAKELPARAM(static_cast<WORD>(cursor.x), static_cast<WORD>(cursor.y)));
+    if (!*alive || FForm != AForm)
+        return;
+    // After the closing hit test, which must not undo the hover the press finds.
+    DropDismissingPress(AForm->Handle(), [&](TPoint APoint) {
+        return AIndex < FClient->CaptionButtonCount() && FClient->CaptionButtonAt(APoint) == AIndex;
+    });
+}

@@ -1,20 +1,34 @@
 #pragma once
-// What the caption-bar components have in common, written once: the caption font from the
-// non-client metrics, the theme or style services of the program's flavour, hooking into and
-// out of the form's window procedure, the glass attributes, the classic non-client paint
-// with the component's area kept from the system, the paint buffer, and the hint clock.
+// The caption-bar engine both components hold: everything about living in a form's title bar
+// that does not depend on what the bar shows.
 //
-// These are plain helpers for the components' own sources, not a published class: each
-// component keeps its own fields and calls them where its behaviour needs them.
+// Shape:
+//   TKivoToolbar / TKivoMenuButton      published properties, their buttons, their drawing
+//        | holds one TKivoCaptionBar (FBar) and implements IKivoCaptionBarClient
+//        v
+//   TKivoCaptionBar                     the hooked form and its previous window procedure, the
+//                                       kept caption, the glass state, the frame's metrics,
+//                                       the caption font, the hint window; attach and detach,
+//                                       the window procedure, the paint scaffold
+//        | asks back through IKivoCaptionBarClient
+//        v
+//   the component: its buttons (a list of TKivoCaptionButton), where a point hits, hover,
+//   press, click, layout and drawing of the buttons and the caption text.
+//
+// Calls go down from the component's published setters and its window procedure into the
+// engine, and back up only through the client interface. The component keeps its virtual
+// operations (NewFormWndProc, PaintCaptionBar, UpdateButtonRects, DrawCaptionText, ...) as the
+// entry points a descendant overrides; the engine reaches the component only through them.
 
+#include "KivoCaptionLayout.h"
 #include "KivoCommon.h"
 
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
 #include "vcl/Graphics.h"
 #include "vcl/HintWindow.h"
-#include "vcl/Themes.h"
-#include "winutil/GdiGuards.h"
+#include "vcl/Menus.h"
+#include "winutil/Dib32.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,9 +36,202 @@
 #include <utility>
 #include <vector>
 
-#ifndef KIVO_LISTS_FLAVOUR
-#define KIVO_LISTS_FLAVOUR 0
+// The programs build the components in two flavours; these three switches tell them apart.
+//   KIVO_STYLE_SERVICES         the frame's look comes from the active style services rather
+//                               than the theme services;
+//   KIVO_FULL_NONCLIENT_METRICS the non-client metrics record is passed whole (504 bytes, with
+//                               iPaddedBorderWidth) rather than in its older 500-byte form;
+//   KIVO_DIRECT_32BIT_IMAGES    32-bit images and image lists are drawn with their own alpha
+//                               rather than through the colour key.
+#ifndef KIVO_STYLE_SERVICES
+#define KIVO_STYLE_SERVICES 0
 #endif
+#ifndef KIVO_FULL_NONCLIENT_METRICS
+#define KIVO_FULL_NONCLIENT_METRICS 0
+#endif
+
+// One button of a caption bar as the engine, and later the keyboard and screen readers, see
+// it: where it is and what state it shows. Window coordinates.
+struct TKivoCaptionButton {
+    TRect Cover;  // its whole slot in the bar
+    TRect Bounds; // where its picture is drawn and the mouse hits it
+    String Caption;
+    String Hint;
+    bool Visible = true;
+    bool Enabled = true;
+    bool Hot = false;  // under the mouse
+    bool Down = false; // pressed
+    bool HasDropDown = false;
+};
+
+// The two ways to refresh the bar from a setter: only repaint the frame, or let the frame take
+// the form's activation again first (its caption buttons, its colours) and then repaint.
+enum class TKivoRefresh : std::uint8_t { Frame, ActivationAndFrame };
+
+// What differs between the components, asked by the engine. An index is a button's position in
+// the component's list; -1 is no button.
+class IKivoCaptionBarClient {
+public:
+    // The list of buttons, as last laid out.
+    virtual int CaptionButtonCount() const = 0;
+    virtual TKivoCaptionButton CaptionButton(int AIndex) const = 0;
+    // The button whose button rectangle holds AWindowPoint, by geometry alone.
+    virtual int CaptionButtonAt(TPoint AWindowPoint) const = 0;
+    // The whole bar's cover rectangle, the area a classic frame withholds from the system.
+    virtual TRect CaptionBarArea() const = 0;
+
+    // Whether the component attaches when it is visible (the toolbar needs a button).
+    virtual bool WantsCaptionBar() const = 0;
+
+    // The hover found by a hit test: AIndex under the mouse (-1: none, or off the caption).
+    virtual void HoverAt(int AIndex) = 0;
+    // The form's activation changes: the bar forgets hover and press.
+    virtual void ActivationChanging() = 0;
+    // The cursor to show while the mouse is over a button, if the component sets one.
+    virtual bool CursorOverButton(TCursor& ACursor) const = 0;
+    // The button a qualifying press takes, or -1.
+    virtual int PressTarget() const = 0;
+    // Presses AIndex; false when the button went away (a handler deleted it).
+    virtual bool Press(int AIndex) = 0;
+    virtual TPopupMenu* ButtonDropDownMenu(int AIndex) const = 0;
+    // The button a qualifying release clicks, or -1.
+    virtual int ReleaseTarget() const = 0;
+    // Releases AIndex and runs its click; true when a click handler ran. A handler may free
+    // the component: the engine checks before it touches anything afterwards.
+    virtual bool Click(int AIndex) = 0;
+    // With a capture held, hit tests report moves (the toolbar's OnMouseMove).
+    virtual void HitTestWhileCaptured(TPoint AWindowPoint) = 0;
+
+    // Painting: the component's virtual operations.
+    virtual void RefreshBar(TKivoRefresh AWhat) = 0;
+    virtual void PaintBar(int AIndex, bool AMaximized) = 0;
+    virtual void LayOutBar(bool AMaximized) = 0;
+    // The buttons, AIndex alone or all of them (-1), drawn with AOrigin (window coordinates)
+    // at the canvas's origin.
+    virtual void DrawBarButtons(TCanvas* ACanvas, int AIndex, TPoint AOrigin) = 0;
+    // The caption text over the whole window rectangle moved to the origin.
+    virtual void DrawBarText(TCanvas* ACanvas, const TRect& AWindow, bool AMaximized) = 0;
+
+protected:
+    ~IKivoCaptionBarClient() = default;
+};
+
+class TKivoCaptionBar {
+public:
+    // AOwner: the component, as owner of the hint window's notification and as the Sender of
+    // the mouse events. AWndProc: the component's window procedure, hooked into the form.
+    TKivoCaptionBar(TComponent* AOwner, IKivoCaptionBarClient* AClient);
+    ~TKivoCaptionBar();
+    TKivoCaptionBar(const TKivoCaptionBar&) = delete;
+    TKivoCaptionBar& operator=(const TKivoCaptionBar&) = delete;
+
+    // ---- Attachment
+    // The Visible setter's state machine (it runs on every call):
+    //   detached  visible, owner a form, the client wants it    attached (procedure saved,
+    //                                                           caption kept)
+    //   attached  the same again                                attached; composition
+    //                                                           sampled anew, the saved
+    //                                                           procedure and caption untouched
+    //   attached  not visible, owner no form, client unwilling  detached (procedure and
+    //                                                           caption given back)
+    //   detached  anything else                                 detached; composition cleared
+    void SetVisible(bool AValue, const TWndMethod& AWndProc);
+    bool Visible() const { return FVisible; }
+    // Stores Visible without attaching (while designing, or while the resource is read).
+    void StoreVisible(bool AValue) { FVisible = AValue; }
+    TCustomForm* Form() const { return FForm; }
+    // The form as a window, or nil when detached or its handle is not allocated.
+    TCustomForm* FormWithHandle() const;
+    const TWndMethod& FormWndProc() const { return FFormWndProc; }
+
+    // ---- State the components publish
+    bool Composited() const { return FComposited; }
+    bool SmallSize() const { return FSmallSize; }
+    void SetSmallSize(bool AValue) { FSmallSize = AValue; }
+    const String& FormCaption() const { return FFormCaption; }
+    TFont* CaptionFont() const { return FCaptionFont.get(); }
+    void LoadCaptionFont();
+    bool AllowSystemMenu() const { return FAllowSystemMenu; }
+    void SetAllowSystemMenu(bool AValue) { FAllowSystemMenu = AValue; }
+    TKivoShowCaptionPos ShowCaption() const { return FShowCaption; }
+    // Leaving kscpNone writes the kept caption back into the window's text, entering it
+    // empties the window's text and keeps the caption.
+    void SetShowCaption(TKivoShowCaptionPos AValue);
+    TAlignment CaptionAlignment() const { return FCaptionAlignment; }
+    void SetCaptionAlignment(TAlignment AValue) { FCaptionAlignment = AValue; }
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+
+    // ---- Metrics and layout
+    // Reads the frame's metrics afresh; the layout, the painting and the hit tests that follow
+    // use them.
+    const TKivoCaptionMetrics& ReadMetrics(bool AMaximizing);
+    const TKivoCaptionMetrics& Metrics() const { return FMetrics; }
+
+    // ---- Painting
+    // The refresh itself; the engine asks for one through the component's RefreshBar.
+    void Refresh(TKivoRefresh AWhat);
+    // The paint scaffold: lays the bar out, draws the background (classic and themed) or
+    // clears to glass, the caption text and the buttons (AIndex alone, -1 all) into a buffer
+    // and copies it to the window in one operation.
+    void Paint(int AIndex, bool AMaximized);
+    // The form's caption in AText (window coordinates) by the look of the frame.
+    void DrawFormCaption(TCanvas* ACanvas, TRect AText, bool AMaximized) const;
+    // The rectangle the caption text takes beside the bar (window coordinates); empty when
+    // there is no room. AWindow: the window rectangle at the origin.
+    TRect CaptionTextRect(const TRect& AWindow, const TRect& ABar, bool AHasButtons) const;
+
+    // ---- Hints
+    // The hint clock, with AHint for the hovered button: starts waiting, shows, or expires.
+    void StepHint(const String& AHint);
+    bool HintWaiting() const { return FHintWindow != nullptr; }
+    bool HintShowing() const { return FHintWindow != nullptr && !FHintWindow->Hint().empty(); }
+    // Moving to another button with a hint: the window stays, waiting for the pause again.
+    void RestartHint();
+    void ReleaseHint();
+    THintWindow* HintWindow() const { return FHintWindow; }
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool AValue);
+
+    // Free notification: forgets AComponent when it is the hint window.
+    bool Forget(const TComponent* AComponent);
+
+    // ---- The window procedure
+    void WindowProc(TMessage& AMessage);
+
+private:
+    bool Designing() const;
+    bool Qualifies(WPARAM AHitCode) const;
+    void UpdateComposited(bool AAttaching);
+    void Hook(TCustomForm* AForm, const TWndMethod& AWndProc);
+    void Unhook();
+    void PassCaption(TMessage& AMessage, const TWndMethod& APrev);
+    // After a press: the drop-down menu, and the hover following the cursor once it closes.
+    void DropDown(int AIndex, TCustomForm* AForm);
+    void OnHitTest(TMessage& AMessage, TCustomForm* AForm);
+    void OnNcPaint(TMessage& AMessage, const TWndMethod& APrev, TCustomForm* AForm);
+    void FireMouseEvent(const TMouseEvent& AEvent, TCustomForm* AForm, LPARAM APoint);
+
+    TComponent* FOwner;
+    IKivoCaptionBarClient* FClient;
+    // Shared with every window procedure call on the stack: false once the engine is gone, so
+    // a handler that frees the component leaves nothing to read freed memory.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+    TCustomForm* FForm = nullptr;
+    TWndMethod FFormWndProc;
+    String FFormCaption;
+    bool FVisible = true;
+    bool FComposited = false;
+    bool FSmallSize = false;
+    bool FAllowSystemMenu = true;
+    bool FShowHint = false;
+    TKivoShowCaptionPos FShowCaption = kscpNone;
+    TAlignment FCaptionAlignment = taCenter;
+    TKivoCaptionMetrics FMetrics;
+    std::unique_ptr<TFont> FCaptionFont;
+    THintWindow* FHintWindow = nullptr;
+};
 
 namespace kivo::captionbar {
 
@@ -38,135 +245,24 @@ const std::vector<std::pair<std::string, std::int64_t>>& CursorIdents();
 // DT_LEFT, DT_RIGHT or DT_CENTER.
 UINT AlignmentFormat(TAlignment AAlignment);
 
-// The system's caption font into AFont, coloured clCaptionText; the stock system font when
-// the metrics or the font cannot be had.
-void LoadCaptionFont(TFont* AFont);
-
-// The frame is themed when not composited: in barshow-lists the active style services
-// decide, in barshow and knobshow the theme services.
+// The frame is themed when not composited, as the style or theme services say.
 bool StyleEnabled();
-
-// The caption's background as the system draws it behind a strip of the bar: ACanvas covers
-// AStrip (window coordinates) of the window whose screen rectangle is AWindowRect. Themed, the
-// style's caption element (the maximised one when AMaximized); classic, the caption gradient,
-// laid over the whole caption strip up to the caption buttons so that any part of the bar shows
-// the colours the system's caption has behind it.
-void DrawCaptionBackground(TCanvas* ACanvas, HWND AWindow, const RECT& AWindowRect,
-                           const TRect& AStrip, bool AMaximized);
 
 // The form's window is enabled and in front: this, not TCustomForm.Active, picks the active
 // look, so the bar follows the frame the system draws.
 bool ActiveForPainting(HWND AWindow);
 
-// WM_ACTIVATE or WM_NCACTIVATE changes the form's activation: the new state differs from
-// TCustomForm.Active (a minimised activation, non-zero high word, counts as inactive).
-bool ActivationChanges(const TMessage& AMessage, TCustomForm* AForm);
-// After the previous procedure has taken an activation change: the frame painted again in the
-// new state (WM_NCACTIVATE's own wParam and lParam, the whole frame for WM_ACTIVATE).
-void RepaintAfterActivation(const TMessage& AMessage, TCustomForm* AForm);
-
-// A non-client press or release the component may take: on the caption, or on the icon unless
-// the system keeps its menu there (AAllowSystemMenu).
-inline bool QualifyingHit(WPARAM AHitCode, bool AAllowSystemMenu) {
-    return AHitCode == static_cast<WPARAM>(HTCAPTION) ||
-           (!AAllowSystemMenu && AHitCode == static_cast<WPARAM>(HTSYSMENU));
-}
-
 // The form is shown maximised, by its placement.
 bool PlacementMaximized(HWND AWindow);
 
-// Lets the system repaint a glass frame with (AAllowNcPaint) or without the window's own
-// non-client painting. Only while composition is on; the system's answers are not needed.
-void SetGlassAttributes(HWND AWindow, bool AAllowNcPaint);
-
-// Hooks AComponentProc in front of AForm's window procedure and gives the previous one back
-// in AFormProc. The caption goes into ACaption, and with ABlankCaption the window's own text
-// is emptied first, while it still goes straight to the window.
-void HookForm(TCustomForm* AForm, const TWndMethod& AComponentProc, TWndMethod& AFormProc,
-              String& ACaption, bool ABlankCaption);
-
-// Gives AForm its window procedure back. Answers whether the form lives on (not being
-// destroyed), so the caller may write the caption back and repaint.
-bool UnhookForm(TCustomForm* AForm, const TWndMethod& AFormProc);
-
-// The screen point of a hit test or a non-client mouse message in window coordinates.
-TPoint WindowPoint(HWND AWindow, LPARAM APoint);
-
-// A press outside an open menu closes the menu and is then delivered to the window under it.
-// When that press, still in AWindow's queue, lands where AOnButton (window coordinates) says
-// the button that opened the menu is, it only closed the menu: it is taken off the queue, or
-// the button would open its menu again at once and could never close it.
-template <class F> void DropDismissingPress(HWND AWindow, F AOnButton) {
-    MSG press{};
-    if (PeekMessageW(&press, AWindow, WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK, PM_NOREMOVE) &&
-        press.message != WM_NCLBUTTONUP && AOnButton(WindowPoint(AWindow, press.lParam)))
-        PeekMessageW(&press, AWindow, press.message, press.message, PM_REMOVE);
+// A handler may delete buttons while the component works with one; only a button still in
+// the list may be touched afterwards.
+template <class TList, class TItem> bool IsListed(const TList* AList, const TItem* AItem) {
+    for (int i = 0; i < AList->Count(); ++i)
+        if (AList->GetItem(i) == AItem)
+            return true;
+    return false;
 }
-
-// The WM_SETTEXT a component lets through: AFormCaption takes the new caption; with
-// ABlank the window's own text (and with it the system's caption and the taskbar) stays
-// empty. AMessage's text pointer is the caller's again when this returns, except when
-// blanked.
-void PassCaption(TMessage& AMessage, const TWndMethod& APrev, String& AFormCaption, bool ABlank);
-
-// A ShowCaption change of an attached component (AForm not nil): leaving kscpNone writes the
-// kept caption back into the window's text, entering it empties the window's text and keeps
-// the caption in AFormCaption. AShowCaption holds AValue afterwards.
-void SwitchShowCaption(TCustomForm* AForm, TKivoShowCaptionPos& AShowCaption,
-                       TKivoShowCaptionPos AValue, String& AFormCaption);
-
-// Classic WM_NCPAINT: the system paints the frame except APaintArea (screen coordinates),
-// which the component paints itself. Answers False when the update region misses the area
-// altogether: the system painted alone and the component has nothing to repaint.
-bool PaintFrameWithout(TMessage& AMessage, const TWndMethod& APrev, HWND AWindow,
-                       const RECT& APaintArea);
-
-// The form's caption in AText (window coordinates), in the caption font, by the look of the
-// frame: glowing on glass (no glow on Vista's dark maximised glass), composited theme text
-// on a themed frame, plain text on a classic one. Without AComposited the canvas is a buffer
-// that begins at the top of AText.
-void DrawFormCaption(TCanvas* ACanvas, TFont* ACaptionFont, HWND AWindow, const String& ACaption,
-                     TRect AText, TAlignment AAlignment, bool AComposited, bool AMaximized);
-
-// The paint buffer: a screen-compatible bitmap in a memory DC, and a canvas on it. The canvas
-// goes first, giving the DC its own font and brush back, then the buffer.
-class PaintBuffer {
-public:
-    // AScreenDC: the window's DC, which is compatible with the screen.
-    PaintBuffer(HDC AScreenDC, int AWidth, int AHeight)
-        : FBuffer(AScreenDC, AWidth, AHeight), FCanvas(std::make_unique<TCanvas>()) {
-        FCanvas->SetHandle(FBuffer.DC());
-    }
-
-    bool Valid() const { return FBuffer.Valid(); }
-    HDC DC() const { return FBuffer.DC(); }
-    TCanvas* Canvas() const { return FCanvas.get(); }
-
-private:
-    winutil::BufferDC FBuffer;
-    std::unique_ptr<TCanvas> FCanvas;
-};
-
-// The hint clock. A hint window's Tag is a GetTickCount stamp and its Hint the text it shows
-// (empty: waiting). Nothing runs by itself: each step is taken in a hit test.
-//   state     step                                       next
-//   absent    NewHintWindow                              waiting (Tag = now)
-//   waiting   at least HintPause after Tag               Show: showing (Tag = now)
-//   showing   at least HintHidePause after Tag           Release: absent
-enum class HintStep { Wait, Show, Release };
-
-// A waiting hint window, owned by the application as the platform's hint windows are, with
-// AOwner told when the application frees it first (at the end of the program).
-THintWindow* NewHintWindow(TComponent* AOwner);
-
-// What the clock says for AWindow now.
-HintStep NextHintStep(const THintWindow* AWindow);
-
-// Shows AHint at the cursor, 24 pixels lower, and stamps the time shown.
-void ShowHintAtCursor(THintWindow* AWindow, const String& AHint);
-
-// Hides and frees AWindow (nil: nothing) and clears it.
-void FreeHintWindow(THintWindow*& AWindow, TComponent* AOwner);
 
 // Free notification bookkeeping: ASlot forgets AFreed when it referred to it. Compared by
 // address: the component may be past its own class's destructor by now.
@@ -176,5 +272,25 @@ template <class T> bool Forget(T*& ASlot, const TComponent* AFreed) {
     ASlot = nullptr;
     return true;
 }
+
+// The paint buffer: a top-down 32-bit DIB section in a memory DC (the layout the themed text
+// with DTT_COMPOSITED needs), and a canvas on it. The canvas goes first, giving the DC its own
+// font and brush back, then the buffer.
+class PaintBuffer {
+public:
+    PaintBuffer(int AWidth, int AHeight)
+        : FBuffer(AWidth, AHeight), FCanvas(std::make_unique<TCanvas>()) {
+        if (FBuffer.Valid())
+            FCanvas->SetHandle(FBuffer.DC());
+    }
+
+    bool Valid() const { return FBuffer.Valid(); }
+    HDC DC() const { return FBuffer.DC(); }
+    TCanvas* Canvas() const { return FCanvas.get(); }
+
+private:
+    winutil::Dib32DC FBuffer;
+    std::unique_ptr<TCanvas> FCanvas;
+};
 
 } // namespace kivo::captionbar

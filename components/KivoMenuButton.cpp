@@ -18,7 +18,6 @@ TKivoMenuButton::TKivoMenuButton(TComponent* AOwner) : TComponent(AOwner) {
         *p = new TPicture();
     for (TPicture** p : pictures)
         (*p)->SetOnChange(TNotifyEvent(this, &TKivoMenuButton::PictureChange));
-    FCaptionFont = new TFont();
     UpdateCaptionFont();
 }
 
@@ -45,22 +44,19 @@ TKivoMenuButton::~TKivoMenuButton() {
         *p = nullptr;
         delete picture;
     }
-    TFont* font = FCaptionFont;
-    FCaptionFont = nullptr;
-    delete font;
 }
 
 void TKivoMenuButton::Loaded() {
     TComponent::Loaded();
-    SetVisible(FVisible);
+    SetVisible(Visible());
 }
 
 void TKivoMenuButton::Notification(TComponent* AComponent, TOperation AOperation) {
     TComponent::Notification(AComponent, AOperation);
     if (AOperation != opRemove || AComponent == nullptr)
         return;
-    if (cb::Forget(FHintWindow, AComponent))
-        return; // freed by its owner, the application
+    if (FBar.Forget(AComponent))
+        return; // the hint window, freed by its owner, the application
     if (FImages != nullptr && FImages == AComponent) {
         SetImages(nullptr);
         return;
@@ -68,82 +64,25 @@ void TKivoMenuButton::Notification(TComponent* AComponent, TOperation AOperation
     cb::Forget(FDropDownMenu, AComponent);
 }
 
-TCustomForm* TKivoMenuButton::AttachedFormWithHandle() const {
-    return FForm != nullptr && FForm->HandleAllocated() ? FForm : nullptr;
-}
-
 void TKivoMenuButton::UpdateCaptionFont() {
-    cb::LoadCaptionFont(FCaptionFont);
+    FBar.LoadCaptionFont();
 }
 
-void TKivoMenuButton::RefreshCaptionBar(bool AActivate, bool ACheckHandle) {
-    if (FForm == nullptr || (ACheckHandle && !FForm->HandleAllocated()))
-        return;
-    if (AActivate)
-        FForm->Perform(WM_NCACTIVATE, FForm->Active() ? 1 : 0, 0);
-    FForm->Perform(WM_NCPAINT, 0, 0);
+void TKivoMenuButton::RefreshCaptionBar(TKivoRefresh AWhat) {
+    FBar.Refresh(AWhat);
 }
 
 void TKivoMenuButton::Repaint() {
-    RefreshCaptionBar(true, true);
+    RefreshCaptionBar(TKivoRefresh::ActivationAndFrame);
 }
 
-// State table of the attachment (the Visible setter runs it on every call):
-//   detached  Visible True, owner a form     attached (procedure saved, caption kept)
-//   attached  the same again                 attached; composition sampled anew, the saved
-//                                            procedure and caption untouched
-//   attached  Visible False / owner no form  detached (procedure, caption given back)
-//   detached  anything else                  detached; composition cleared
+// The engine attaches while the component is visible and owned by a form.
 void TKivoMenuButton::SetVisible(bool AValue) {
-    if (ComponentState().Contains(csDesigning)) {
-        FVisible = AValue;
-        return;
-    }
-    auto* form = dynamic_cast<TCustomForm*>(Owner());
-    FVisible = form != nullptr && AValue;
-    if (FVisible) {
-        // Saving the procedure again would save this component's own, and every message
-        // would then call itself; the caption read again would be the blanked one.
-        if (FForm == nullptr) {
-            FForm = form;
-            cb::HookForm(form, TWndMethod(this, &TKivoMenuButton::NewFormWndProc), FFormWndProc,
-                         FFormCaption, FShowCaption == kscpNone);
-        }
-        UpdateCompositedDraw();
-        if (FCompositedDraw && winutil::IsWindowsVista() && FForm->HandleAllocated()) {
-            // Vista repaints a glass frame's own painting only after a size change.
-            const int height = FForm->Height();
-            FForm->SetHeight(height + 1);
-            FForm->SetHeight(height);
-        } else {
-            RefreshCaptionBar(true, false);
-        }
-        return;
-    }
-    UpdateCompositedDraw();
-    // Detached on every path, also when the repaint below raises.
-    struct Detached {
-        TKivoMenuButton* Button;
-        ~Detached() {
-            Button->FForm = nullptr;
-            Button->FFormWndProc.Clear();
-            Button->FFormCaption.clear();
-        }
-    } detached{this};
-    if (cb::UnhookForm(FForm, FFormWndProc)) {
-        // Goes to the restored procedure, not through this component.
-        FForm->SetText(FFormCaption);
-        RefreshCaptionBar(true, true);
-    }
+    FBar.SetVisible(AValue, TWndMethod(this, &TKivoMenuButton::NewFormWndProc));
 }
 
-void TKivoMenuButton::UpdateCompositedDraw() {
-    if (FForm == nullptr || !FForm->HandleAllocated()) {
-        FCompositedDraw = false;
-        return;
-    }
-    FCompositedDraw = FVisible && DwmCompositionEnabled();
-    cb::SetGlassAttributes(FForm->Handle(), FCompositedDraw);
+void TKivoMenuButton::NewFormWndProc(TMessage& Message) {
+    FBar.WindowProc(Message);
 }
 
 void TKivoMenuButton::ImagesChange(TObject* Sender) {
@@ -196,70 +135,70 @@ void TKivoMenuButton::SetImages(TCustomImageList* AValue) {
         AValue->RegisterChanges(FImagesChangeLink);
         AValue->FreeNotification(this);
     }
-    RefreshCaptionBar(true, true);
+    RefreshCaptionBar(TKivoRefresh::ActivationAndFrame);
 }
 
 void TKivoMenuButton::SetButtonWidth(std::int32_t AValue) {
     if (AValue == FButtonWidth)
         return;
     FButtonWidth = AValue;
-    RefreshCaptionBar(false, false);
+    RefreshCaptionBar(TKivoRefresh::Frame);
 }
 
 void TKivoMenuButton::SetButtonHeight(std::int32_t AValue) {
     if (AValue == FButtonHeight)
         return;
     FButtonHeight = AValue;
-    RefreshCaptionBar(false, false);
+    RefreshCaptionBar(TKivoRefresh::Frame);
 }
 
 void TKivoMenuButton::SetEnabled(bool AValue) {
     if (AValue == FEnabled)
         return;
     FEnabled = AValue;
-    RefreshCaptionBar(false, false);
+    RefreshCaptionBar(TKivoRefresh::Frame);
 }
 
 void TKivoMenuButton::SetOffsetX(std::int32_t AValue) {
     if (AValue == FOffset.X)
         return;
     FOffset.X = AValue;
-    RefreshCaptionBar(true, false);
+    RefreshCaptionBar(TKivoRefresh::ActivationAndFrame);
 }
 
 void TKivoMenuButton::SetOffsetY(std::int32_t AValue) {
     if (AValue == FOffset.Y)
         return;
     FOffset.Y = AValue;
-    RefreshCaptionBar(true, false);
+    RefreshCaptionBar(TKivoRefresh::ActivationAndFrame);
 }
 
 void TKivoMenuButton::SetMaxOffsetX(std::int32_t AValue) {
     if (AValue == FMaxOffset.X)
         return;
     FMaxOffset.X = AValue;
-    RefreshCaptionBar(true, false);
+    RefreshCaptionBar(TKivoRefresh::ActivationAndFrame);
 }
 
 void TKivoMenuButton::SetMaxOffsetY(std::int32_t AValue) {
     if (AValue == FMaxOffset.Y)
         return;
     FMaxOffset.Y = AValue;
-    RefreshCaptionBar(true, false);
+    RefreshCaptionBar(TKivoRefresh::ActivationAndFrame);
 }
 
 void TKivoMenuButton::SetShowCaption(TKivoShowCaptionPos AValue) {
-    if (AValue == FShowCaption)
+    if (AValue == ShowCaption())
         return;
-    cb::SwitchShowCaption(FForm, FShowCaption, AValue, FFormCaption);
-    RefreshCaptionBar(true, true);
+    FBar.SetShowCaption(AValue);
+    RefreshCaptionBar(TKivoRefresh::ActivationAndFrame);
 }
 
 void TKivoMenuButton::SetCaptionAlignment(TAlignment AValue) {
-    if (AValue == FCaptionAlignment)
+    if (AValue == CaptionAlignment())
         return;
-    FCaptionAlignment = AValue;
-    RefreshCaptionBar(false, false);
+    FBar.SetCaptionAlignment(AValue);
+    RefreshCaptionBar(TKivoRefresh::Frame);
 }
 
 void TKivoMenuButton::SetDropDownMenu(TPopupMenu* AValue) {
@@ -271,14 +210,6 @@ void TKivoMenuButton::SetDropDownMenu(TPopupMenu* AValue) {
 void TKivoMenuButton::SetHint(const String& AValue) {
     if (AValue != FHint)
         FHint = AValue;
-}
-
-void TKivoMenuButton::SetShowHint(bool AValue) {
-    if (AValue == FShowHint)
-        return;
-    FShowHint = AValue;
-    if (!AValue)
-        ReleaseHint();
 }
 
 // ---- Published properties --------------------------------------------------------------------

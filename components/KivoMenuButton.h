@@ -7,9 +7,11 @@
 // and click.
 //
 // The unit is split over several sources: KivoMenuButton.cpp (properties, attachment),
-// KivoMenuButtonPaint.cpp (layout and painting) and KivoMenuButtonMessages.cpp (window
-// procedure, hover, press, hints).
+// KivoMenuButtonPaint.cpp (layout and painting) and KivoMenuButtonMessages.cpp (hover, press,
+// click, hints). What the menu button shares with the toolbar, the form's window procedure
+// among it, is the caption-bar engine's (KivoCaptionBar.h), which it holds as FBar.
 
+#include "KivoCaptionBar.h"
 #include "KivoCommon.h"
 
 #include "vcl/Classes.h"
@@ -33,7 +35,7 @@ using TKivoMenuButtonBeforeDrawEvent =
     TEvent<void(TObject* Sender, TCanvas* const TargetCanvas, TRect ARect,
                 TKivoDefaultDrawingKind& DefaultDrawing)>;
 
-class TKivoMenuButton : public TComponent {
+class TKivoMenuButton : public TComponent, private IKivoCaptionBarClient {
 public:
     // The button's state: FState holds one of these.
     enum : std::uint8_t { StateNormal = 0, StateHovered = 1, StateDown = 2 };
@@ -42,8 +44,8 @@ public:
     ~TKivoMenuButton() override;
 
     // Published, in the order a form resource stores them.
-    bool AllowSystemMenu() const { return FAllowSystemMenu; }
-    void SetAllowSystemMenu(bool AValue) { FAllowSystemMenu = AValue; }
+    bool AllowSystemMenu() const { return FBar.AllowSystemMenu(); }
+    void SetAllowSystemMenu(bool AValue) { FBar.SetAllowSystemMenu(AValue); }
     std::int32_t ButtonWidth() const { return FButtonWidth; }
     void SetButtonWidth(std::int32_t AValue);
     std::int32_t ButtonHeight() const { return FButtonHeight; }
@@ -105,34 +107,36 @@ public:
     }
     const TKivoMenuButtonDrawEvent& OnDrawButton() const { return FOnDrawButton; }
     void SetOnDrawButton(const TKivoMenuButtonDrawEvent& AValue) { FOnDrawButton = AValue; }
-    const TMouseEvent& OnMouseDown() const { return FOnMouseDown; }
-    void SetOnMouseDown(const TMouseEvent& AValue) { FOnMouseDown = AValue; }
-    const TMouseMoveEvent& OnMouseMove() const { return FOnMouseMove; }
-    void SetOnMouseMove(const TMouseMoveEvent& AValue) { FOnMouseMove = AValue; }
-    const TMouseEvent& OnMouseUp() const { return FOnMouseUp; }
-    void SetOnMouseUp(const TMouseEvent& AValue) { FOnMouseUp = AValue; }
-    TKivoShowCaptionPos ShowCaption() const { return FShowCaption; }
+    const TMouseEvent& OnMouseDown() const { return FBar.OnMouseDown; }
+    void SetOnMouseDown(const TMouseEvent& AValue) { FBar.OnMouseDown = AValue; }
+    const TMouseMoveEvent& OnMouseMove() const { return FBar.OnMouseMove; }
+    void SetOnMouseMove(const TMouseMoveEvent& AValue) { FBar.OnMouseMove = AValue; }
+    const TMouseEvent& OnMouseUp() const { return FBar.OnMouseUp; }
+    void SetOnMouseUp(const TMouseEvent& AValue) { FBar.OnMouseUp = AValue; }
+    TKivoShowCaptionPos ShowCaption() const { return FBar.ShowCaption(); }
     void SetShowCaption(TKivoShowCaptionPos AValue);
-    TAlignment CaptionAlignment() const { return FCaptionAlignment; }
+    TAlignment CaptionAlignment() const { return FBar.CaptionAlignment(); }
     void SetCaptionAlignment(TAlignment AValue);
-    bool Visible() const { return FVisible; }
+    bool Visible() const { return FBar.Visible(); }
     // Attaches or detaches on every call, also with the value it already has.
     void SetVisible(bool AValue);
     TPopupMenu* DropDownMenu() const { return FDropDownMenu; }
     void SetDropDownMenu(TPopupMenu* AValue);
     const String& Hint() const { return FHint; }
     void SetHint(const String& AValue);
-    bool ShowHint() const { return FShowHint; }
-    void SetShowHint(bool AValue);
+    bool ShowHint() const { return FBar.ShowHint(); }
+    void SetShowHint(bool AValue) { FBar.SetShowHint(AValue); }
     TCursor HoverCursor() const { return FHoverCursor; }
     void SetHoverCursor(TCursor AValue) { FHoverCursor = AValue; }
 
     // Public run-time interface.
-    bool CompositedDrawing() const { return FCompositedDraw; }
-    bool SmallSizeDrawing() const { return FSmallSizeDraw; }
+    bool CompositedDrawing() const { return FBar.Composited(); }
+    bool SmallSizeDrawing() const { return FBar.SmallSize(); }
     std::uint8_t State() const { return FState; }
-    const String& FormCaption() const { return FFormCaption; }
-    TFont* CaptionFont() const { return FCaptionFont; }
+    const String& FormCaption() const { return FBar.FormCaption(); }
+    TFont* CaptionFont() const { return FBar.CaptionFont(); }
+    // The caption-bar engine, for what it tells of the attachment.
+    const TKivoCaptionBar& CaptionBar() const { return FBar; }
 
     // Geometry of the last layout: window coordinates (GetButtonScreenRect: screen), empty
     // without the form's window.
@@ -166,25 +170,41 @@ public:
 protected:
     void NewFormWndProc(TMessage& Message);
     void SetState(std::uint8_t AValue);
-    void RefreshCaptionBar(bool AActivate, bool ACheckHandle);
-    void UpdateCompositedDraw();
+    void RefreshCaptionBar(TKivoRefresh AWhat);
     void ImagesChange(TObject* Sender);
     void PictureChange(TObject* Sender);
 
+    TKivoCaptionBar FBar{this, this};
+
 private:
-    // The form as a window, or nil when detached or its handle is not allocated.
-    TCustomForm* AttachedFormWithHandle() const;
     // The image and the two drawing events at (X, Y) of ACanvas; ARect is the button
     // rectangle in the canvas's coordinates.
     void DrawButton(TCanvas* ACanvas, int X, int Y, const TRect& ARect);
 
+    // IKivoCaptionBarClient: the one button, index 0.
+    int CaptionButtonCount() const override { return 1; }
+    TKivoCaptionButton CaptionButton(int AIndex) const override;
+    int CaptionButtonAt(TPoint AWindowPoint) const override;
+    TRect CaptionBarArea() const override { return FCvrRect; }
+    bool WantsCaptionBar() const override { return true; }
+    void HoverAt(int AIndex) override;
+    void ActivationChanging() override { FState = StateNormal; }
+    bool CursorOverButton(TCursor& ACursor) const override;
+    int PressTarget() const override;
+    bool Press(int AIndex) override;
+    TPopupMenu* ButtonDropDownMenu(int) const override { return FDropDownMenu; }
+    int ReleaseTarget() const override;
+    bool Click(int AIndex) override;
+    void HitTestWhileCaptured(TPoint) override {}
+    void RefreshBar(TKivoRefresh AWhat) override { RefreshCaptionBar(AWhat); }
+    void PaintBar(int, bool AMaximized) override { PaintCaptionBar(AMaximized); }
+    void LayOutBar(bool AMaximized) override { UpdateButtonRects(AMaximized); }
+    void DrawBarButtons(TCanvas* ACanvas, int AIndex, TPoint AOrigin) override;
+    void DrawBarText(TCanvas* ACanvas, const TRect& AWindow, bool AMaximized) override {
+        DrawCaptionText(ACanvas, AWindow, AMaximized);
+    }
+
 protected:
-    TCustomForm* FForm = nullptr;
-    TWndMethod FFormWndProc;
-    String FFormCaption;
-    bool FVisible = true;
-    bool FCompositedDraw = false;
-    bool FSmallSizeDraw = false;
     TRect FBtnRect;
     TRect FCvrRect;
     TPoint FOffset;
@@ -195,7 +215,6 @@ protected:
     TNotifyEvent FOnClick;
     TKivoMenuButtonDrawEvent FOnDrawButton;
     TKivoMenuButtonBeforeDrawEvent FOnBeforeDrawButton;
-    bool FAllowSystemMenu = true;
     TImageIndex FImageIndex = -1;
     TImageIndex FImageIndexHover = -1;
     TImageIndex FImageIndexDown = -1;
@@ -205,8 +224,6 @@ protected:
     std::int32_t FButtonWidth = -1;
     std::int32_t FButtonHeight = -1;
     bool FEnabled = true;
-    TKivoShowCaptionPos FShowCaption = kscpNone;
-    TAlignment FCaptionAlignment = taCenter;
     TPicture* FPicture = nullptr;
     TPicture* FPictureHovered = nullptr;
     TPicture* FPictureDown = nullptr;
@@ -217,13 +234,7 @@ protected:
     TPicture* FPictureSmallDisabled = nullptr;
     TPopupMenu* FDropDownMenu = nullptr;
     String FHint;
-    bool FShowHint = false;
-    THintWindow* FHintWindow = nullptr;
-    TFont* FCaptionFont = nullptr;
     TCursor FHoverCursor = crDefault;
-    TMouseEvent FOnMouseDown;
-    TMouseMoveEvent FOnMouseMove;
-    TMouseEvent FOnMouseUp;
 };
 
 namespace kivo::detail {

@@ -38,45 +38,21 @@ std::int32_t TKivoMenuButton::RealButtonHeight() const {
 }
 
 void TKivoMenuButton::UpdateButtonRects(bool AMaximized) {
-    TCustomForm* form = AttachedFormWithHandle();
+    const TKivoCaptionMetrics& metrics = FBar.ReadMetrics(AMaximized);
     const int width = RealButtonWidth();
-    if (form == nullptr || width <= 0)
+    if (FBar.FormWithHandle() == nullptr || width <= 0)
         return;
-    const bool themed = FCompositedDraw || cb::StyleEnabled();
-    // A classic frame is never laid out as maximised.
-    const bool maximized = themed && (AMaximized || cb::PlacementMaximized(form->Handle()));
-    int x = FOffset.X;
-    int y = FOffset.Y;
-    if (maximized) {
-        x += FMaxOffset.X;
-        y += FMaxOffset.Y;
-    }
-    const int cyFrame = GetSystemMetrics(SM_CYFRAME);
-
-    FCvrRect.Left = x + GetSystemMetrics(SM_CXFRAME);
-    FCvrRect.Right = FCvrRect.Left + width;
-    if (!themed) {
-        FCvrRect.Top = cyFrame;
-    } else if (maximized) {
-        FCvrRect.Top = FCompositedDraw ? cyFrame : cyFrame + 1;
-    } else {
-        // The restored themed frame: the button reaches up to the window's top border.
-        FCvrRect.Top = GetSystemMetrics(SM_CYBORDER);
-        FCvrRect.Left -= GetSystemMetrics(SM_CXBORDER);
-        FCvrRect.Right -= GetSystemMetrics(SM_CXBORDER);
-    }
-    FCvrRect.Bottom = cyFrame + GetSystemMetrics(SM_CYCAPTION) - 1;
-
-    FBtnRect = FCvrRect;
-    FBtnRect.Top += y;
+    // One button, laid out as a toolbar's first: no automatic offset.
+    TKivoBarLayout layout(metrics, TKivoBarOptions{FOffset, FMaxOffset, kaoNone});
     const int height = RealButtonHeight();
-    FBtnRect.Bottom = std::min(FBtnRect.Top + height, FCvrRect.Bottom);
-    // The large picture does not fit between the button's top and the caption's last row.
-    FSmallSizeDraw = height > FCvrRect.Bottom - FBtnRect.Top;
+    const TKivoSlot slot = layout.Place(0, TKivoSlotInput{true, width, height, false});
+    FCvrRect = slot.Cover;
+    FBtnRect = slot.Button;
+    FBar.SetSmallSize(TKivoBarLayout::SmallSize(slot, height));
 }
 
 TRect TKivoMenuButton::GetButtonRect() const {
-    return AttachedFormWithHandle() != nullptr ? FBtnRect : TRect();
+    return FBar.FormWithHandle() != nullptr ? FBtnRect : TRect();
 }
 
 TRect TKivoMenuButton::GetButtonScreenRect() const {
@@ -84,7 +60,7 @@ TRect TKivoMenuButton::GetButtonScreenRect() const {
     if (r.IsEmpty())
         return r;
     RECT window{};
-    GetWindowRect(FForm->Handle(), &window);
+    GetWindowRect(FBar.Form()->Handle(), &window);
     return r.Offset(window.left, window.top);
 }
 
@@ -103,12 +79,12 @@ TGraphic* TKivoMenuButton::GetButtonGraphic(bool AEnabled) const {
         }
     };
     TGraphic* graphic = nullptr;
-    if (FSmallSizeDraw)
+    if (SmallSizeDrawing())
         graphic =
             pick(FPictureSmallDisabled, FPictureSmallHovered, FPictureSmallDown, FPictureSmall);
     if (graphic == nullptr)
         graphic = pick(FPictureDisabled, FPictureHovered, FPictureDown, FPicture);
-    if (graphic == nullptr && FSmallSizeDraw)
+    if (graphic == nullptr && SmallSizeDrawing())
         graphic = FPictureSmall->Graphic();
     if (graphic == nullptr)
         graphic = FPicture->Graphic();
@@ -130,13 +106,13 @@ int TKivoMenuButton::GetButtonImageIndex() const {
         }
     };
     int index = -1;
-    if (FSmallSizeDraw)
+    if (SmallSizeDrawing())
         index = pick(FImageIndexSmallHover, FImageIndexSmallDown, FImageIndexSmall);
     if (!valid(index))
         index = pick(FImageIndexHover, FImageIndexDown, FImageIndex);
     if (valid(index))
         return index;
-    if (FSmallSizeDraw && valid(FImageIndexSmall))
+    if (SmallSizeDrawing() && valid(FImageIndexSmall))
         return FImageIndexSmall;
     return FImageIndex;
 }
@@ -151,69 +127,17 @@ void TKivoMenuButton::DrawGraphicImage(TCanvas* ACanvas, int X, int Y, bool AEna
 }
 
 void TKivoMenuButton::PaintCaptionBar(bool AMaximized) {
-    if (ComponentState().Contains(csDesigning))
-        return;
-    TCustomForm* form = AttachedFormWithHandle();
-    if (form == nullptr)
-        return;
-    UpdateButtonRects(AMaximized);
+    FBar.Paint(-1, AMaximized);
+}
 
-    const HWND window = form->Handle();
-    const winutil::WindowDC dc(window);
-    if (dc.Get() == nullptr)
-        return;
-    RECT windowRect{};
-    GetWindowRect(window, &windowRect);
-    const int w = windowRect.right - windowRect.left;
-    const int h = windowRect.bottom - windowRect.top;
-    const int cxFrame = GetSystemMetrics(SM_CXFRAME);
-    const int cyFrame = GetSystemMetrics(SM_CYFRAME);
-    const int cyCaption = GetSystemMetrics(SM_CYCAPTION);
-    const int cxSize = GetSystemMetrics(SM_CXSIZE);
-    const TRect wr(0, 0, w, h);
-
-    if (FCompositedDraw) {
-        RECT client{};
-        GetClientRect(window, &client);
-        const TRect cr = TRect(client).Offset(cxFrame, cyFrame + cyCaption);
-        ExcludeClipRect(dc.Get(), cr.Left, cr.Top, cr.Right, cr.Bottom);
-
-        cb::PaintBuffer buffer(dc.Get(), w, h);
-        if (!buffer.Valid())
-            return;
-        ExcludeClipRect(buffer.DC(), cr.Left, cr.Top, cr.Right, cr.Bottom);
-        const RECT fill = wr;
-        FillRect(buffer.DC(), &fill, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        DrawCaptionText(buffer.Canvas(), wr, AMaximized);
-        DrawButton(buffer.Canvas(), FBtnRect.Left, FBtnRect.Top, FBtnRect);
-        BitBlt(dc.Get(), 0, 0, w, h, buffer.DC(), 0, 0, SRCCOPY);
-        return;
-    }
-
-    TRect p = FCvrRect;
-    if (FShowCaption != kscpNone) {
-        // The component draws or hides the caption: the whole strip up to the caption buttons
-        // is its own, the same strip the system was kept out of.
-        p.Left = wr.Left + cxFrame;
-        p.Right = wr.Right - cxFrame - 3 * cxSize;
-    }
-    if (p.IsEmpty())
-        return;
-
-    cb::PaintBuffer buffer(dc.Get(), p.Width(), p.Height());
-    if (!buffer.Valid())
-        return;
-    TCanvas* canvas = buffer.Canvas();
-    cb::DrawCaptionBackground(canvas, window, windowRect, p, form->WindowState() == wsMaximized);
-    DrawCaptionText(canvas, wr, AMaximized);
-    DrawButton(canvas, FBtnRect.Left - p.Left, FBtnRect.Top - p.Top,
-               FBtnRect.Offset(-p.Left, -p.Top));
-    BitBlt(dc.Get(), p.Left, p.Top, p.Width(), p.Height(), buffer.DC(), 0, 0, SRCCOPY);
+void TKivoMenuButton::DrawBarButtons(TCanvas* ACanvas, int, TPoint AOrigin) {
+    DrawButton(ACanvas, FBtnRect.Left - AOrigin.X, FBtnRect.Top - AOrigin.Y,
+               FBtnRect.Offset(-AOrigin.X, -AOrigin.Y));
 }
 
 void TKivoMenuButton::DrawButton(TCanvas* ACanvas, int X, int Y, const TRect& ARect) {
     ACanvas->Brush()->SetStyle(bsClear);
-    ACanvas->SetFont(FCaptionFont);
+    ACanvas->SetFont(CaptionFont());
     TKivoDefaultDrawingKind kind = kddkDefault;
     if (FOnBeforeDrawButton.Assigned())
         FOnBeforeDrawButton(this, ACanvas, ARect, kind);
@@ -240,28 +164,5 @@ void TKivoMenuButton::DrawButton(TCanvas* ACanvas, int X, int Y, const TRect& AR
 }
 
 void TKivoMenuButton::DrawCaptionText(TCanvas* ACanvas, const TRect& ARect, bool AMaximized) {
-    if (FShowCaption == kscpNone || FShowCaption == kscpHidden || FFormCaption.empty())
-        return;
-    TCustomForm* form = AttachedFormWithHandle();
-    if (form == nullptr)
-        return;
-    const int cxFrame = GetSystemMetrics(SM_CXFRAME);
-    const int cxSize = GetSystemMetrics(SM_CXSIZE);
-    const int cxSmIcon = GetSystemMetrics(SM_CXSMICON);
-
-    TRect t;
-    if (FShowCaption == kscpBeforeButtons) {
-        t.Left = ARect.Left + cxFrame + (form->BorderStyle() != bsDialog ? cxSmIcon : 0);
-        t.Right = FCvrRect.Left - cxSmIcon;
-    } else {
-        t.Left = FCvrRect.Right + cxSmIcon;
-        t.Right = ARect.Right - cxFrame - 3 * cxSize - cxSmIcon;
-    }
-    if (t.Right <= t.Left || FCvrRect.Bottom <= FCvrRect.Top)
-        return;
-    t.Top = FCvrRect.Top;
-    t.Bottom = FCvrRect.Bottom;
-
-    cb::DrawFormCaption(ACanvas, FCaptionFont, form->Handle(), FFormCaption, t, FCaptionAlignment,
-                        FCompositedDraw, AMaximized);
+    FBar.DrawFormCaption(ACanvas, FBar.CaptionTextRect(ARect, FCvrRect, true), AMaximized);
 }

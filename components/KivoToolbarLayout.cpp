@@ -1,113 +1,37 @@
-// The caption-bar geometry: where each button stands, and what lies under a point.
+// The toolbar's geometry: where each button stands, and what lies under a point.
 //
-// Each button gets two rectangles in window coordinates. The cover rectangle is its whole
-// slot, from the top of the bar to the bottom of the caption; the button rectangle is the
-// part its picture is drawn in and the mouse hits. Buttons stand edge to edge from the left
-// frame in collection order; hidden ones take no room and get all-zero rectangles.
-//
-// The layout runs at every paint, hover changes included, so it is one pass over the
-// collection that reads the metrics and the placement and allocates nothing.
+// The layout itself is TKivoBarLayout's, a function of the frame's metrics, the toolbar's
+// offsets and the buttons; here it is fed and its result kept in the buttons. It runs at every
+// paint, hover changes included, so the hit test and the drop-down menus use the rectangles
+// the user last saw.
 
 #include "KivoToolbar.h"
 
-#include <algorithm>
-
 bool TKivoToolbar::UpdateButtonRects(bool AMaximized) {
-    TCustomForm* form = AttachedFormWithHandle();
+    const TKivoCaptionMetrics& metrics = FBar.ReadMetrics(AMaximized);
     const int count = FButtons->Count();
-    if (form == nullptr || count == 0) {
-        FSmallSizeDraw = false;
+    if (FBar.FormWithHandle() == nullptr || count == 0) {
+        FBar.SetSmallSize(false);
         return false;
     }
 
-    const bool themed = FCompositedDraw || StyleEnabled();
-    // A classic frame is never laid out as maximised.
-    bool maximized = false;
-    if (themed) {
-        if (AMaximized) {
-            maximized = true;
-        } else {
-            WINDOWPLACEMENT placement{};
-            placement.length = sizeof placement;
-            maximized = GetWindowPlacement(form->Handle(), &placement) &&
-                        placement.showCmd == SW_SHOWMAXIMIZED;
-        }
-    }
-    int offX = FOffset.X;
-    int offY = FOffset.Y;
-    if (maximized) {
-        offX += FMaxOffset.X;
-        offY += FMaxOffset.Y;
-    }
-
-    const int cxFrame = GetSystemMetrics(SM_CXFRAME);
-    const int cyFrame = GetSystemMetrics(SM_CYFRAME);
-    const int cxBorder = GetSystemMetrics(SM_CXBORDER);
-    const int cyBorder = GetSystemMetrics(SM_CYBORDER);
-    const int cyCaption = GetSystemMetrics(SM_CYCAPTION);
-
-    // The automatic offset keeps the pictures clear of the frame's top edge; themed frames
-    // take it in even steps so that the pictures sit on whole pixels of the glass edge.
-    int step;
-    if (FAutoOffsetBtns == kaoNone) {
-        step = 0;
-    } else if (themed && maximized) {
-        step = 1;
-    } else if (themed) {
-        step = cyFrame - 1 - (FCompositedDraw ? 1 : 0);
-        if ((step & 1) != 0)
-            step -= 1;
-    } else {
-        step = 1;
-    }
-
-    const int coverBottom = cyFrame + cyCaption - 1;
-    int sum = 0;
+    TKivoBarLayout layout(metrics, TKivoBarOptions{FOffset, FMaxOffset, FAutoOffsetBtns});
     for (int i = 0; i < count; ++i) {
         auto* button = static_cast<TKivoButton*>(FButtons->TCollection::Items(i));
-        if (!button->FVisible) {
-            button->FCvrRect = TRect();
-            button->FBtnRect = TRect();
-            continue;
-        }
-        TRect cover;
-        cover.Left = cxFrame + offX;
-        cover.Right = cover.Left + button->RealButtonWidth();
-        cover.Bottom = coverBottom;
-        if (!themed) {
-            cover.Top = cyFrame;
-        } else if (maximized) {
-            cover.Top = FCompositedDraw ? cyFrame : cyFrame + 1;
-        } else {
-            cover.Top = cyBorder;
-            cover.Left -= cxBorder;
-            cover.Right -= cxBorder;
-        }
-
-        TRect rect = cover;
-        rect.Top += offY;
-        const bool autoOffset =
-            FAutoOffsetBtns == kaoAll || (FAutoOffsetBtns == kaoAllExceptFirst && i > 0);
-        if (autoOffset) {
-            rect.Top += step;
-            if (button->FState == kbsDown) {
-                ++rect.Left;
-                ++rect.Right;
-                ++rect.Top;
-            }
-        }
-        rect.Bottom = std::min(rect.Top + button->RealButtonHeight(), coverBottom);
-
-        button->FCvrRect = cover.Offset(sum, 0);
-        button->FBtnRect = rect.Offset(sum, 0);
-        sum += button->FCvrRect.Width();
+        const TKivoSlot slot =
+            layout.Place(i, TKivoSlotInput{button->FVisible, button->RealButtonWidth(),
+                                           button->RealButtonHeight(), button->FState == kbsDown});
+        button->FCvrRect = slot.Cover;
+        button->FBtnRect = slot.Button;
     }
 
     // Decided on the first item, visible or not: a hidden first button has an all-zero
     // rectangle and so chooses the small pictures whenever it has a height.
     const auto* first = static_cast<TKivoButton*>(FButtons->TCollection::Items(0));
-    FSmallSizeDraw = first->FCvrRect.Bottom - first->FBtnRect.Top < first->RealButtonHeight();
-    return FSmallSizeDraw;
+    const bool small = TKivoBarLayout::SmallSize(TKivoSlot{first->FCvrRect, first->FBtnRect},
+                                                 first->RealButtonHeight());
+    FBar.SetSmallSize(small);
+    return small;
 }
 
 std::int32_t TKivoToolbar::RealButtonWidth() const {
@@ -122,28 +46,29 @@ std::int32_t TKivoToolbar::RealButtonHeight() const {
     return FImages != nullptr ? FImages->Height() : 0;
 }
 
-TRect TKivoToolbar::GetButtonRect(TKivoButton* AButton, bool CaptionBarRect) const {
-    if (AttachedFormWithHandle() == nullptr)
+TRect TKivoToolbar::GetButtonRect(TKivoButton* AButton, TKivoButtonArea AArea) const {
+    if (FBar.FormWithHandle() == nullptr)
         return TRect();
+    const bool cover = AArea == TKivoButtonArea::Cover;
     if (AButton != nullptr)
-        return CaptionBarRect ? AButton->FCvrRect : AButton->FBtnRect;
+        return cover ? AButton->FCvrRect : AButton->FBtnRect;
     const int count = FButtons->Count();
     if (count == 0)
         return TRect();
     // First and last by index, visible or not.
     const TKivoButton* first = FButtons->GetItem(0);
     const TKivoButton* last = FButtons->GetItem(count - 1);
-    TRect bar = CaptionBarRect ? first->FCvrRect : first->FBtnRect;
-    bar.Right = CaptionBarRect ? last->FCvrRect.Right : last->FBtnRect.Right;
+    TRect bar = cover ? first->FCvrRect : first->FBtnRect;
+    bar.Right = cover ? last->FCvrRect.Right : last->FBtnRect.Right;
     return bar;
 }
 
-TRect TKivoToolbar::GetDisplayRect(TKivoButton* AButton, bool CaptionBarRect) const {
-    const TRect rect = GetButtonRect(AButton, CaptionBarRect);
+TRect TKivoToolbar::GetDisplayRect(TKivoButton* AButton, TKivoButtonArea AArea) const {
+    const TRect rect = GetButtonRect(AButton, AArea);
     if (rect.IsEmpty())
         return rect;
     RECT window{};
-    GetWindowRect(FForm->Handle(), &window);
+    GetWindowRect(FBar.Form()->Handle(), &window);
     return rect.Offset(window.left, window.top);
 }
 
@@ -155,4 +80,46 @@ TKivoButton* TKivoToolbar::GetButtonAtXY(TPoint P) const {
             return button;
     }
     return nullptr;
+}
+
+// ---- The list of buttons the engine sees --------------------------------------------------------
+
+TKivoButton* TKivoToolbar::ButtonAt(int AIndex) const {
+    return AIndex >= 0 && AIndex < FButtons->Count() ? FButtons->GetItem(AIndex) : nullptr;
+}
+
+int TKivoToolbar::IndexOf(const TKivoButton* AButton) const {
+    for (int i = 0; i < FButtons->Count(); ++i)
+        if (FButtons->GetItem(i) == AButton)
+            return i;
+    return -1;
+}
+
+int TKivoToolbar::CaptionButtonCount() const {
+    return FButtons->Count();
+}
+
+TKivoCaptionButton TKivoToolbar::CaptionButton(int AIndex) const {
+    const TKivoButton* button = ButtonAt(AIndex);
+    if (button == nullptr)
+        return TKivoCaptionButton{};
+    TKivoCaptionButton b;
+    b.Cover = button->FCvrRect;
+    b.Bounds = button->FBtnRect;
+    b.Caption = button->FCaption;
+    b.Hint = button->FHint;
+    b.Visible = button->FVisible;
+    b.Enabled = button->FEnabled;
+    b.Hot = button == FHovered;
+    b.Down = button->FState == kbsDown;
+    b.HasDropDown = button->FDropDownMenu != nullptr;
+    return b;
+}
+
+int TKivoToolbar::CaptionButtonAt(TPoint AWindowPoint) const {
+    return IndexOf(GetButtonAtXY(AWindowPoint));
+}
+
+TRect TKivoToolbar::CaptionBarArea() const {
+    return GetButtonRect(nullptr, TKivoButtonArea::Cover);
 }

@@ -20,94 +20,36 @@
 #include "winutil/WindowsVersion.h"
 
 namespace cb = kivo::captionbar;
-using cb::ActiveForPainting;
-using cb::AlignmentFormat;
-using cb::kCaptionFormat;
-using cb::PaintBuffer;
-
-namespace {
-
-// A drawing event may delete buttons; only a button still in the collection may be touched.
-bool IsListed(const TKivoButtons* AButtons, const TKivoButton* AButton) {
-    for (int i = 0; i < AButtons->Count(); ++i)
-        if (AButtons->GetItem(i) == AButton)
-            return true;
-    return false;
-}
-
-} // namespace
 
 void TKivoToolbar::PaintCaptionBar(TKivoButton* AButton, bool AMaximized) {
-    if (ComponentState().Contains(csDesigning))
+    // A button that is not (or no longer) in the collection has nothing to paint.
+    const int index = AButton != nullptr ? IndexOf(AButton) : -1;
+    if (AButton != nullptr && index < 0)
         return;
-    TCustomForm* form = AttachedFormWithHandle();
-    if (form == nullptr)
-        return;
+    FBar.Paint(index, AMaximized);
+}
+
+void TKivoToolbar::PaintBar(int AIndex, bool AMaximized) {
+    PaintCaptionBar(ButtonAt(AIndex), AMaximized);
+}
+
+void TKivoToolbar::LayOutBar(bool AMaximized) {
     UpdateButtonRects(AMaximized);
+}
 
-    const HWND window = form->Handle();
-    const winutil::WindowDC dc(window);
-    if (dc.Get() == nullptr)
-        return;
-    RECT windowRect{};
-    GetWindowRect(window, &windowRect);
-    const int w = windowRect.right - windowRect.left;
-    const int h = windowRect.bottom - windowRect.top;
-    const int cxFrame = GetSystemMetrics(SM_CXFRAME);
-    const int cyFrame = GetSystemMetrics(SM_CYFRAME);
-    const int cyCaption = GetSystemMetrics(SM_CYCAPTION);
-    const int cxSize = GetSystemMetrics(SM_CXSIZE);
-
-    if (FCompositedDraw) {
-        const TRect wr(0, 0, w, h);
-        RECT client{};
-        GetClientRect(window, &client);
-        const TRect cr = TRect(client).Offset(cxFrame, cyFrame + cyCaption);
-        ExcludeClipRect(dc.Get(), cr.Left, cr.Top, cr.Right, cr.Bottom);
-
-        PaintBuffer buffer(dc.Get(), w, h);
-        if (!buffer.Valid())
-            return;
-        ExcludeClipRect(buffer.DC(), cr.Left, cr.Top, cr.Right, cr.Bottom);
-        const RECT fill = wr;
-        FillRect(buffer.DC(), &fill, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        // The caption buttons belong to the compositor; nothing of the bar may cover them.
-        ExcludeClipRect(buffer.DC(), w - cxFrame - 3 * cxSize, 0, w, cr.Top);
-        DrawCaptionText(buffer.Canvas(), wr, AMaximized);
-        for (int i = 0; i < FButtons->Count(); ++i)
-            DrawButton(FButtons->GetItem(i), buffer.Canvas(), nullptr);
-        BitBlt(dc.Get(), 0, 0, w, h, buffer.DC(), 0, 0, SRCCOPY);
+void TKivoToolbar::DrawBarButtons(TCanvas* ACanvas, int AIndex, TPoint AOrigin) {
+    // Classic and themed, the buffer begins at AOrigin; on glass it is the whole window.
+    const TPoint* offset = FBar.Composited() ? nullptr : &AOrigin;
+    if (AIndex >= 0) {
+        DrawButton(ButtonAt(AIndex), ACanvas, offset);
         return;
     }
+    for (int i = 0; i < FButtons->Count(); ++i)
+        DrawButton(FButtons->GetItem(i), ACanvas, offset);
+}
 
-    const TRect wr0(0, 0, w, h);
-    TRect r = GetButtonRect(AButton, true);
-    if (AButton == nullptr && FShowCaption != kscpNone) {
-        // The toolbar draws or hides the caption: the whole strip up to the caption buttons is
-        // its own, the same strip the system was kept out of.
-        r.Left = cxFrame;
-        r.Right = w - cxFrame - 3 * cxSize;
-    }
-    // A hidden button, or a bar whose first button is hidden, has nothing to show.
-    if (r.IsEmpty())
-        return;
-
-    PaintBuffer buffer(dc.Get(), r.Width(), r.Height());
-    if (!buffer.Valid())
-        return;
-    TCanvas* canvas = buffer.Canvas();
-    cb::DrawCaptionBackground(canvas, window, windowRect, r, form->WindowState() == wsMaximized);
-    if (AButton == nullptr)
-        DrawCaptionText(canvas, wr0, AMaximized);
-
-    const TPoint origin = r.TopLeft();
-    if (AButton != nullptr) {
-        DrawButton(AButton, canvas, &origin);
-    } else {
-        for (int i = 0; i < FButtons->Count(); ++i)
-            DrawButton(FButtons->GetItem(i), canvas, &origin);
-    }
-    BitBlt(dc.Get(), r.Left, r.Top, r.Width(), r.Height(), buffer.DC(), 0, 0, SRCCOPY);
+void TKivoToolbar::DrawBarText(TCanvas* ACanvas, const TRect& AWindow, bool AMaximized) {
+    DrawCaptionText(ACanvas, AWindow, AMaximized);
 }
 
 void TKivoToolbar::DrawButton(TKivoButton* AButton, TCanvas* ACanvas, const TPoint* AOffset) {
@@ -115,7 +57,7 @@ void TKivoToolbar::DrawButton(TKivoButton* AButton, TCanvas* ACanvas, const TPoi
         return;
     TKivoDefaultDrawingKind kind = kddkDefault;
     ACanvas->Brush()->SetStyle(bsClear);
-    ACanvas->SetFont(FCaptionFont);
+    ACanvas->SetFont(CaptionFont());
 
     TRect btnRect = AButton->FBtnRect;
     TRect barRect = AButton->FCvrRect;
@@ -126,7 +68,7 @@ void TKivoToolbar::DrawButton(TKivoButton* AButton, TCanvas* ACanvas, const TPoi
 
     if (FOnBeforeDrawButton.Assigned()) {
         FOnBeforeDrawButton(this, AButton, ACanvas, btnRect, barRect, kind);
-        if (!IsListed(FButtons, AButton))
+        if (!cb::IsListed(FButtons, AButton))
             return;
     }
 
@@ -153,32 +95,9 @@ void TKivoToolbar::DrawButton(TKivoButton* AButton, TCanvas* ACanvas, const TPoi
 }
 
 void TKivoToolbar::DrawCaptionText(TCanvas* ACanvas, TRect ARect, bool AMaximized) {
-    if (FShowCaption == kscpNone || FShowCaption == kscpHidden || FFormCaption.empty())
-        return;
-    TCustomForm* form = AttachedFormWithHandle();
-    if (form == nullptr)
-        return;
-    const TRect bar = GetButtonRect(nullptr, true);
-    const int cxFrame = GetSystemMetrics(SM_CXFRAME);
-    const int cxSize = GetSystemMetrics(SM_CXSIZE);
-    const int cxSmIcon = GetSystemMetrics(SM_CXSMICON);
-    const int icon = form->BorderStyle() != bsDialog ? cxSmIcon : 0;
-
-    TRect t;
-    if (FShowCaption == kscpBeforeButtons) {
-        t.Left = ARect.Left + cxFrame + icon;
-        t.Right = bar.Left - cxSmIcon;
-    } else {
-        t.Left = FButtons->Count() > 0 ? bar.Right + cxSmIcon : ARect.Left + cxFrame + icon;
-        t.Right = ARect.Right - cxFrame - 3 * cxSize - cxSmIcon;
-    }
-    if (t.Right <= t.Left || bar.Bottom <= bar.Top)
-        return;
-    t.Top = bar.Top;
-    t.Bottom = bar.Bottom;
-
-    cb::DrawFormCaption(ACanvas, FCaptionFont, form->Handle(), FFormCaption, t, FCaptionAlignment,
-                        FCompositedDraw, AMaximized);
+    const TRect bar = GetButtonRect(nullptr, TKivoButtonArea::Cover);
+    FBar.DrawFormCaption(ACanvas, FBar.CaptionTextRect(ARect, bar, FButtons->Count() > 0),
+                         AMaximized);
 }
 
 TCustomImageList* TKivoToolbar::GetButtonImages(TKivoButton* AButton) {
@@ -196,12 +115,12 @@ TCustomImageList* TKivoToolbar::GetButtonImages(TKivoButton* AButton) {
         return ANormal;
     };
     TCustomImageList* images = nullptr;
-    if (FSmallSizeDraw)
+    if (SmallSizeDrawing())
         images = pick(FSmallDownImages, FSmallHoverImages, FSmallImages);
     if (images == nullptr)
         images = pick(FDownImages, FHoverImages, FImages);
     if (images == nullptr)
-        images = FSmallSizeDraw && FSmallImages != nullptr ? FSmallImages : FImages;
+        images = SmallSizeDrawing() && FSmallImages != nullptr ? FSmallImages : FImages;
     return images;
 }
 
@@ -224,13 +143,13 @@ TGraphic* TKivoToolbar::GetButtonGraphic(TKivoButton* AButton) {
         return picture->Graphic();
     };
     TGraphic* graphic = nullptr;
-    if (FSmallSizeDraw)
+    if (SmallSizeDrawing())
         graphic = pick(AButton->FPictureSmallDisabled, AButton->FPictureSmallDown,
                        AButton->FPictureSmallHovered, AButton->FPictureSmall);
     if (graphic == nullptr)
         graphic = pick(AButton->FPictureDisabled, AButton->FPictureDown, AButton->FPictureHovered,
                        AButton->FPicture);
-    if (graphic == nullptr && FSmallSizeDraw)
+    if (graphic == nullptr && SmallSizeDrawing())
         graphic = AButton->FPictureSmall->Graphic();
     if (graphic == nullptr)
         graphic = AButton->FPicture->Graphic();

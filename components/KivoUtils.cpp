@@ -50,7 +50,7 @@ void AlphaDrawImageListImage(TCustomImageList* AImageList, TCanvas* ACanvas, int
                              int AIndex, bool AEnabled) {
     if (AIndex < 0 || AIndex >= AImageList->Count())
         return;
-#if KIVO_LISTS_FLAVOUR
+#if KIVO_DIRECT_32BIT_IMAGES
     if (AImageList->ColorDepth() == cd32Bit) {
         // The list's own 32-bit images already carry their alpha.
         AImageList->Draw(ACanvas, AX, AY, AIndex, dsTransparent, itImage, AEnabled);
@@ -69,7 +69,7 @@ void AlphaDrawImageListImage(TCustomImageList* AImageList, TCanvas* ACanvas, int
 void AlphaDrawGraphic(TGraphic* AGraphic, TCanvas* ACanvas, int AX, int AY) {
     if (AGraphic == nullptr)
         return;
-#if KIVO_LISTS_FLAVOUR
+#if KIVO_DIRECT_32BIT_IMAGES
     if (auto* bitmap = dynamic_cast<TBitmap*>(AGraphic);
         bitmap && bitmap->PixelFormat() == pf32bit) {
         // The bitmap blends with its own alpha when its alpha format declares one.

@@ -6,8 +6,8 @@
 // transparent, everything else opaque.
 //
 // The programs that show the plain toolbar and the menu button carry the older routines: with
-// KIVO_LISTS_FLAVOUR 0 there is no direct path for 32-bit images, so a cd32Bit image list or a
-// pf32bit bitmap goes through the colour key too and loses its soft edges.
+// KIVO_DIRECT_32BIT_IMAGES 0 there is no direct path for 32-bit images, so a cd32Bit image list or
+// a pf32bit bitmap goes through the colour key too and loses its soft edges.
 
 #include "vcl/Graphics.h"
 #include "vcl/ImgList.h"

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr bool kListsFlavour = KIVO_LISTS_FLAVOUR != 0;
+constexpr bool kListsFlavour = KIVO_DIRECT_32BIT_IMAGES != 0;
 const std::string kFlavourName = kListsFlavour ? "lists" : "plain";
 
 // A pf32bit bitmap with every pixel AFill (0xAARRGGBB), written straight into the rows so the

@@ -28,10 +28,10 @@ public:
 
     TRect Cover() const { return FCvrRect; }
     TRect Btn() const { return FBtnRect; }
-    TCustomForm* AttachedForm() const { return FForm; }
-    const TWndMethod& SavedWndProc() const { return FFormWndProc; }
+    TCustomForm* AttachedForm() const { return FBar.Form(); }
+    const TWndMethod& SavedWndProc() const { return FBar.FormWndProc(); }
     TWndMethod OwnWndProc() { return TWndMethod(this, &TProbeMenuButton::NewFormWndProc); }
-    THintWindow* HintWindow() const { return FHintWindow; }
+    THintWindow* HintWindow() const { return FBar.HintWindow(); }
     // The state as the message handling would leave it, without its repaint.
     void SetStateForTest(std::uint8_t AValue) { FState = AValue; }
 

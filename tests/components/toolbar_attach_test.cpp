@@ -223,7 +223,7 @@ TEST_F(ToolbarAttach, VisibleFalseDetachesWithARepaintOfTheSystemFrame) {
 struct ToolbarSetterCase {
     const char* Name;
     std::function<void(TKivoToolbar*, TImageList*)> Apply;
-    std::vector<std::pair<bool, bool>> Expected; // empty: no refresh at all
+    std::vector<TKivoRefresh> Expected; // empty: no refresh at all
 };
 
 TEST_F(ToolbarAttach, SettersCompareFirstAndRefreshWithTheirFlags) {
@@ -231,11 +231,11 @@ TEST_F(ToolbarAttach, SettersCompareFirstAndRefreshWithTheirFlags) {
     TProbeToolbar* toolbar = NewToolbar(form, {{30, 20}});
     toolbar->ResetCounts();
     toolbar->SetVisible(true);
-    EXPECT_EQ(toolbar->RefreshFlags, (std::vector<std::pair<bool, bool>>{{true, false}}));
+    EXPECT_EQ(toolbar->RefreshFlags, std::vector<TKivoRefresh>{TKivoRefresh::ActivationAndFrame});
     auto* list = new TImageList(form);
 
-    const std::vector<std::pair<bool, bool>> both{{true, true}}, activate{{true, false}},
-        plain{{false, false}}, none;
+    const std::vector<TKivoRefresh> both{TKivoRefresh::ActivationAndFrame},
+        activate{TKivoRefresh::ActivationAndFrame}, plain{TKivoRefresh::Frame}, none;
     const ToolbarSetterCase cases[] = {
         {"AllowSystemMenu", [](TKivoToolbar* T, TImageList*) { T->SetAllowSystemMenu(false); },
          none},
@@ -268,7 +268,7 @@ TEST_F(ToolbarAttach, SettersCompareFirstAndRefreshWithTheirFlags) {
 
     toolbar->ResetCounts();
     toolbar->SetVisible(false);
-    EXPECT_EQ(toolbar->RefreshFlags, (std::vector<std::pair<bool, bool>>{{true, true}}));
+    EXPECT_EQ(toolbar->RefreshFlags, std::vector<TKivoRefresh>{TKivoRefresh::ActivationAndFrame});
 }
 
 #if !defined(_WIN32)
@@ -365,7 +365,7 @@ TEST_F(ToolbarAttach, CaptionFontFollowsTheFlavourRecordAndLeaksNothing) {
         auto* toolbar = new TKivoToolbar(form);
         EXPECT_EQ(toolbar->CaptionFont()->Color(), clCaptionText);
         // The 504-byte record of barshow-lists is refused before Vista: the stock font then.
-        const bool captionFont = major >= 6 || KIVO_LISTS_FLAVOUR == 0;
+        const bool captionFont = major >= 6 || KIVO_FULL_NONCLIENT_METRICS == 0;
         if (captionFont) {
             EXPECT_EQ(toolbar->CaptionFont()->Height(), -15);
         } else {

@@ -230,7 +230,7 @@ TEST_F(ToolbarButtons, AssignCopiesValuesPicturesAndActionButNotClickOrRectangle
     b->SetVisible(true);
     TKivoButton* source = a->Buttons()->Items(0);
     TKivoButton* dest = b->Buttons()->Items(0);
-    const TRect sourceRect = a->GetButtonRect(source, false);
+    const TRect sourceRect = a->GetButtonRect(source, TKivoButtonArea::Button);
     ASSERT_GE(sourceRect.Left, 100); // the offset is in it (plus the look's own margin)
 
     auto* menu = new TPopupMenu(formA);
@@ -274,7 +274,7 @@ TEST_F(ToolbarButtons, AssignCopiesValuesPicturesAndActionButNotClickOrRectangle
     EXPECT_EQ(dest->PictureSmallDisabled()->Height(), 7);
     EXPECT_EQ(dest->Picture()->Graphic(), nullptr);
     EXPECT_FALSE(dest->OnClick().Assigned());
-    EXPECT_NE(b->GetButtonRect(dest, false), sourceRect);
+    EXPECT_NE(b->GetButtonRect(dest, TKivoButtonArea::Button), sourceRect);
     EXPECT_TRUE(b->Painted.empty());
     EXPECT_GE(b->Refreshed, 1); // the pictures and the final notification refresh the bar
 

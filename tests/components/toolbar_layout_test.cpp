@@ -19,10 +19,10 @@ protected:
         return AToolbar->Buttons()->Items(AIndex);
     }
     static TRect Cover(TKivoToolbar* AToolbar, int AIndex) {
-        return AToolbar->GetButtonRect(B(AToolbar, AIndex), true);
+        return AToolbar->GetButtonRect(B(AToolbar, AIndex), TKivoButtonArea::Cover);
     }
     static TRect Btn(TKivoToolbar* AToolbar, int AIndex) {
-        return AToolbar->GetButtonRect(B(AToolbar, AIndex), false);
+        return AToolbar->GetButtonRect(B(AToolbar, AIndex), TKivoButtonArea::Button);
     }
 };
 
@@ -40,8 +40,8 @@ TEST_F(ToolbarLayout, WorkedExampleOnGlass) {
     EXPECT_EQ(Cover(toolbar, 2), Rect(63, 1, 85, 25));
     EXPECT_EQ(Btn(toolbar, 2), Rect(64, 4, 86, 20));
     EXPECT_FALSE(toolbar->SmallSizeDrawing());
-    EXPECT_EQ(toolbar->GetButtonRect(nullptr, true), Rect(3, 1, 85, 25));
-    EXPECT_EQ(toolbar->GetButtonRect(nullptr, false), Rect(3, 1, 86, 25));
+    EXPECT_EQ(toolbar->GetButtonRect(nullptr, TKivoButtonArea::Cover), Rect(3, 1, 85, 25));
+    EXPECT_EQ(toolbar->GetButtonRect(nullptr, TKivoButtonArea::Button), Rect(3, 1, 86, 25));
 
     // 25 - 1 is less than 26: the small pictures.
     B(toolbar, 0)->SetButtonHeight(26);
@@ -51,7 +51,7 @@ TEST_F(ToolbarLayout, WorkedExampleOnGlass) {
     // Screen coordinates: moved by the window's top-left.
     RECT window{};
     GetWindowRect(form->Handle(), &window);
-    EXPECT_EQ(toolbar->GetDisplayRect(B(toolbar, 1), false),
+    EXPECT_EQ(toolbar->GetDisplayRect(B(toolbar, 1), TKivoButtonArea::Button),
               Rect(43, 3, 63, 19).Offset(window.left, window.top));
 }
 
@@ -119,10 +119,10 @@ TEST_F(ToolbarLayout, HiddenFirstAndLastButtons) {
     EXPECT_EQ(Cover(toolbar, 1), Rect(3, 1, 23, 25));
     EXPECT_EQ(Btn(toolbar, 1), Rect(3, 3, 23, 19));
     // The bar runs from the hidden button's zero rectangle: empty.
-    const TRect bar = toolbar->GetButtonRect(nullptr, true);
+    const TRect bar = toolbar->GetButtonRect(nullptr, TKivoButtonArea::Cover);
     EXPECT_EQ(bar, Rect(0, 0, 45, 0));
     EXPECT_TRUE(bar.IsEmpty());
-    EXPECT_EQ(toolbar->GetDisplayRect(nullptr, true), bar);
+    EXPECT_EQ(toolbar->GetDisplayRect(nullptr, TKivoButtonArea::Cover), bar);
     // 0 - 0 < 24: a hidden first button with a height always chooses the small pictures.
     EXPECT_TRUE(toolbar->SmallSizeDrawing());
     EXPECT_EQ(toolbar->GetButtonAtXY(5, 2), nullptr);
@@ -132,8 +132,8 @@ TEST_F(ToolbarLayout, HiddenFirstAndLastButtons) {
     B(toolbar, 0)->SetVisible(true);
     B(toolbar, 2)->SetVisible(false);
     toolbar->UpdateButtonRects(false);
-    EXPECT_EQ(toolbar->GetButtonRect(nullptr, true).Right, 0);
-    EXPECT_EQ(toolbar->GetButtonRect(nullptr, false).Right, 0);
+    EXPECT_EQ(toolbar->GetButtonRect(nullptr, TKivoButtonArea::Cover).Right, 0);
+    EXPECT_EQ(toolbar->GetButtonRect(nullptr, TKivoButtonArea::Button).Right, 0);
     EXPECT_EQ(toolbar->LastButton(), B(toolbar, 2));
     EXPECT_EQ(toolbar->GetButtonAtXY(65, 10), nullptr);
 }
@@ -173,7 +173,7 @@ TEST_F(ToolbarLayout, OffsetsMoveTheRowAndThePictureAreas) {
     const TRect rect = Btn(toolbar, 1);
     EXPECT_EQ(rect, Rect(48, 33, 68, 25));
     EXPECT_TRUE(rect.IsEmpty());
-    EXPECT_EQ(toolbar->GetDisplayRect(B(toolbar, 1), false), rect);
+    EXPECT_EQ(toolbar->GetDisplayRect(B(toolbar, 1), TKivoButtonArea::Button), rect);
     for (int y = 0; y < 40; ++y)
         EXPECT_EQ(toolbar->GetButtonAtXY(50, y), nullptr) << y;
 }
@@ -236,7 +236,7 @@ TEST_F(ToolbarLayout, DetachedOrEmptyLayoutChangesNothing) {
     EXPECT_FALSE(toolbar->SmallSizeDrawing());
     // The queries answer nothing while detached; the stored rectangles are kept.
     EXPECT_EQ(Btn(toolbar, 1), TRect());
-    EXPECT_EQ(toolbar->GetDisplayRect(nullptr, true), TRect());
+    EXPECT_EQ(toolbar->GetDisplayRect(nullptr, TKivoButtonArea::Cover), TRect());
     toolbar->SetVisible(true);
     EXPECT_EQ(Btn(toolbar, 1), kept);
 }

@@ -89,9 +89,9 @@ TEST_F(ToolbarMessages, AButtonAddedWithOnlyAPictureWorksAsAnyOther) {
     SetSolidPicture(added->Picture(), 24, 16, clFuchsia);
     SetSolidPicture(added->PictureDown(), 24, 16, clTeal);
 
-    EXPECT_EQ(Toolbar->GetButtonRect(added, true).Left,
-              Toolbar->GetButtonRect(Button(1), true).Right);
-    EXPECT_EQ(Toolbar->GetButtonRect(added, false).Width(), 24);
+    EXPECT_EQ(Toolbar->GetButtonRect(added, TKivoButtonArea::Cover).Left,
+              Toolbar->GetButtonRect(Button(1), TKivoButtonArea::Cover).Right);
+    EXPECT_EQ(Toolbar->GetButtonRect(added, TKivoButtonArea::Button).Width(), 24);
     EXPECT_EQ(SurfaceAt(Centre(added)), kivo::test::Opaque(clFuchsia)) << "not drawn pressed";
 
     MoveTo(Centre(added));
@@ -183,7 +183,7 @@ TEST_F(ToolbarMessages, AReleaseThatDoesNotQualifyIsSwallowedAndClicksNothing) {
     SetSolidPicture(Button(0)->Picture(), 40, 16, clRed);
     SetSolidPicture(Button(0)->PictureDown(), 40, 16, clBlue);
     Button(0)->SetOnClick(Recorder("button"));
-    const TRect r = Toolbar->GetButtonRect(Button(0), false);
+    const TRect r = Toolbar->GetButtonRect(Button(0), TKivoButtonArea::Button);
     const int y = (r.Top + r.Bottom) / 2;
     ASSERT_EQ(
         DefWindowProcW(Window(), WM_NCHITTEST, 0, MAKELPARAM(AtWindow(36, y).x, AtWindow(36, y).y)),
@@ -418,7 +418,7 @@ const ElsewhereCase kElsewhere[] = {
     // In a button's slot, below its picture: the bar, but no button.
     {"BarBelowAPicture",
      [](ToolbarMessages& T) {
-         const TRect r = T.Toolbar->GetDisplayRect(T.Button(1), false);
+         const TRect r = T.Toolbar->GetDisplayRect(T.Button(1), TKivoButtonArea::Button);
          return POINT{(r.Left + r.Right) / 2, r.Bottom + 1};
      }},
     {"CaptionBesideTheBar", [](ToolbarMessages& T) { return T.AtWindow(250, 12); }},
@@ -491,7 +491,7 @@ TEST_F(ToolbarMessages, ADropDownMenuOpensBelowTheButtonWhileItIsDown) {
 
     MoveTo(Centre(Button(1)));
     // Pressed, the button's picture area moves one pixel right and down.
-    const TRect r = Toolbar->GetDisplayRect(Button(1), false).Offset(1, 1);
+    const TRect r = Toolbar->GetDisplayRect(Button(1), TKivoButtonArea::Button).Offset(1, 1);
     bool downWhileOpen = false;
     Then([&] {
         downWhileOpen = sim::MenuOpen() && Button(1)->State() == kbsDown;
@@ -808,9 +808,10 @@ TEST_F(ToolbarMessages, HotCaptionButtonsBesideTheBarLeaveTheBarIntact) {
     Attach();
     const RECT w = WindowRect();
     const int minLeft = w.right - 4 - 3 * 26; // the minimise button's slot, on the screen
-    Toolbar->SetOffsetX(40 + minLeft - Toolbar->GetDisplayRect(Button(2), false).Right);
+    Toolbar->SetOffsetX(40 + minLeft -
+                        Toolbar->GetDisplayRect(Button(2), TKivoButtonArea::Button).Right);
     sim::PumpMessages();
-    ASSERT_LE(minLeft - Toolbar->GetDisplayRect(Button(2), false).Right, 1);
+    ASSERT_LE(minLeft - Toolbar->GetDisplayRect(Button(2), TKivoButtonArea::Button).Right, 1);
     const kivo::test::Image before = Surface();
     const POINT overMin = AtWindow(400 - 4 - 3 * 26 + 13, 14);
     for (const POINT p : {overMin, AtWindow(400 - 4 - 2 * 26 + 13, 14), overMin}) {

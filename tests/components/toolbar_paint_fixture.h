@@ -20,7 +20,7 @@
 
 namespace kivo::test {
 
-inline constexpr bool kListsFlavour = KIVO_LISTS_FLAVOUR != 0;
+inline constexpr bool kListsFlavour = KIVO_STYLE_SERVICES != 0;
 inline const std::string kFlavourName = kListsFlavour ? "lists" : "plain";
 
 // The protected operations, for the tests that call them directly.
@@ -123,7 +123,7 @@ public:
 
     // The centre of a button's picture area, on the screen.
     POINT Centre(TKivoButton* AButton) const {
-        const TRect r = Toolbar->GetDisplayRect(AButton, false);
+        const TRect r = Toolbar->GetDisplayRect(AButton, TKivoButtonArea::Button);
         return POINT{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
     }
     // A window point on the screen.

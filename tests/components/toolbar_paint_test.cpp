@@ -159,7 +159,7 @@ TEST_P(ToolbarPaintInLooks, DefaultDrawingDecidesWhoDrawsTheImage) {
     Toolbar->SetImages(images);
     b->Picture()->SetGraphic(nullptr);
     b->SetImageIndex(0);
-    const TRect area = Toolbar->GetButtonRect(b, false);
+    const TRect area = Toolbar->GetButtonRect(b, TKivoButtonArea::Button);
     // Colours only: plain drawing writes no alpha, which is all that sets it apart.
     auto pixels = [&] {
         const Image s = Surface();
@@ -193,10 +193,11 @@ TEST_P(ToolbarPaintInLooks, DefaultDrawingDecidesWhoDrawsTheImage) {
     EXPECT_EQ(pixels(), plain) << "a handler that changes nothing changes no pixel";
     // The rectangles in the canvas's coordinates: the window's on glass, the buffer's
     // (which starts at the bar's top-left) in the classic path.
-    const TRect bar = Toolbar->GetButtonRect(nullptr, true);
+    const TRect bar = Toolbar->GetButtonRect(nullptr, TKivoButtonArea::Cover);
     const TPoint origin = glass ? TPoint(0, 0) : TPoint(bar.Left, bar.Top);
     EXPECT_EQ(seenBtn, area.Offset(-origin.X, -origin.Y));
-    EXPECT_EQ(seenBar, Toolbar->GetButtonRect(b, true).Offset(-origin.X, -origin.Y));
+    EXPECT_EQ(seenBar,
+              Toolbar->GetButtonRect(b, TKivoButtonArea::Cover).Offset(-origin.X, -origin.Y));
 
     kind = kddkNonComposite;
     drawn = 0;
@@ -280,7 +281,7 @@ TEST_F(ToolbarPaint, ClassicNcPaintLeavesTheBarToTheToolbar) {
             DeleteObject(update);
 
             ASSERT_FALSE(during.Empty());
-            const TRect bar = Toolbar->GetButtonRect(nullptr, true);
+            const TRect bar = Toolbar->GetButtonRect(nullptr, TKivoButtonArea::Cover);
             const int spare = width - 4 - 3 * 26 - 20; // caption, right of the buttons
             // While the toolbar starts: the system has painted its frame, not the bar.
             EXPECT_EQ(Rgb(during.At(bar.Left + 2, bar.Top + 2)), marker);
@@ -304,7 +305,7 @@ TEST_F(ToolbarPaint, ClassicNcPaintLeavesTheBarToTheToolbar) {
 TEST_F(ToolbarPaint, ActivationRepaintsTheBarInTheNewState) {
     UseLook(kivo::test::kClassic);
     Attach();
-    const TRect cover = Toolbar->GetButtonRect(Button(0), true);
+    const TRect cover = Toolbar->GetButtonRect(Button(0), TKivoButtonArea::Cover);
     // In the cover rectangle, below the picture: the bar's own background.
     const POINT p = AtWindow(cover.Left + 5, cover.Bottom - 1);
     auto closer = [](std::uint32_t APixel, TColor A, TColor B) {
@@ -429,7 +430,7 @@ TEST_P(ToolbarCaption, PlacementAlignmentAndEllipsis) {
     const Image text = Paint(c.Caption);
     Snap(std::string("caption_") + c.Name);
 
-    const TRect bar = Toolbar->GetButtonRect(nullptr, true);
+    const TRect bar = Toolbar->GetButtonRect(nullptr, TKivoButtonArea::Cover);
     TextSpan span;
     for (int x = 0; x < width; ++x) {
         if (x >= bar.Left && x < bar.Right)
@@ -480,7 +481,7 @@ TEST_F(ToolbarPaint, TheGlassCaptionGlowFollowsActivation) {
     Form->SetCaption(caption);
     const RECT w = WindowRect();
     const int width = w.right - w.left;
-    const TRect bar = Toolbar->GetButtonRect(nullptr, true);
+    const TRect bar = Toolbar->GetButtonRect(nullptr, TKivoButtonArea::Cover);
     const int strip = width - 4 - 3 * 26;
     // The caption alone on clear glass, as the glow routine draws it.
     auto glowing = [&](TColor AColor, int AGlowSize, bool ADoubleGlow) {

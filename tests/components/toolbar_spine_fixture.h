@@ -26,15 +26,15 @@ public:
     using TKivoToolbar::Loaded;
     using TKivoToolbar::UpdateButtonRects;
 
-    TCustomForm* AttachedForm() const { return FForm; }
-    const TWndMethod& SavedWndProc() const { return FFormWndProc; }
+    TCustomForm* AttachedForm() const { return FBar.Form(); }
+    const TWndMethod& SavedWndProc() const { return FBar.FormWndProc(); }
     TWndMethod OwnWndProc() { return TWndMethod(this, &TProbeToolbar::NewFormWndProc); }
 
     std::vector<TKivoButton*> Painted; // PaintCaptionBar calls with a button
     int PaintedWhole = 0;              // PaintCaptionBar calls with nil
     int Refreshed = 0;                 // RefreshCaptionBar calls
-    // (AActivate, ACheckHandle) of each RefreshCaptionBar call, in order.
-    std::vector<std::pair<bool, bool>> RefreshFlags;
+    // What each RefreshCaptionBar call refreshed, in order.
+    std::vector<TKivoRefresh> RefreshFlags;
     void ResetCounts() {
         Painted.clear();
         PaintedWhole = 0;
@@ -50,10 +50,10 @@ protected:
             ++PaintedWhole;
         TKivoToolbar::PaintCaptionBar(AButton, AMaximized);
     }
-    void RefreshCaptionBar(bool AActivate, bool ACheckHandle) override {
+    void RefreshCaptionBar(TKivoRefresh AWhat) override {
         ++Refreshed;
-        RefreshFlags.emplace_back(AActivate, ACheckHandle);
-        TKivoToolbar::RefreshCaptionBar(AActivate, ACheckHandle);
+        RefreshFlags.push_back(AWhat);
+        TKivoToolbar::RefreshCaptionBar(AWhat);
     }
 };
 

@@ -131,7 +131,7 @@ TEST(WindowHost, TitleHoverCursorAndFocusLossFollowTheProgram) {
         button->SetHoverCursor(crHandPoint);
         toolbar->SetVisible(true);
         sim::PumpMessages();
-        const TRect r = toolbar->GetDisplayRect(button, false);
+        const TRect r = toolbar->GetDisplayRect(button, TKivoButtonArea::Button);
         PushMouse(SDL_MOUSEMOTION, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
         // Losing the activation is sent messages only, so nothing comes out of the queue after
         // it to look at the form by. A thread timer steps the test from the loop instead: its

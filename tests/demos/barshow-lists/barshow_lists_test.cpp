@@ -478,7 +478,7 @@ protected:
 
     // Where the toolbar draws the button's 16 × 16 image.
     TPoint ImageOrigin(TKivoButton* AButton) const {
-        const TRect r = frmMain->kivoToolbar->GetButtonRect(AButton, false);
+        const TRect r = frmMain->kivoToolbar->GetButtonRect(AButton, TKivoButtonArea::Button);
         return TPoint(r.Left + AButton->OffsetX(), r.Top + AButton->OffsetY());
     }
 

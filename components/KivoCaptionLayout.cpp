@@ -1,0 +1,88 @@
+#include "KivoCaptionLayout.h"
+
+#include "KivoCaptionBar.h"
+
+#include <algorithm>
+
+TKivoCaptionMetrics TKivoCaptionMetrics::Read(HWND AWindow, bool AComposited, bool AMaximizing) {
+    TKivoCaptionMetrics m;
+    m.CxFrame = GetSystemMetrics(SM_CXFRAME);
+    m.CyFrame = GetSystemMetrics(SM_CYFRAME);
+    m.CxBorder = GetSystemMetrics(SM_CXBORDER);
+    m.CyBorder = GetSystemMetrics(SM_CYBORDER);
+    m.CyCaption = GetSystemMetrics(SM_CYCAPTION);
+    m.CxSize = GetSystemMetrics(SM_CXSIZE);
+    m.CxSmIcon = GetSystemMetrics(SM_CXSMICON);
+    RECT window{};
+    if (AWindow != nullptr && GetWindowRect(AWindow, &window)) {
+        m.Width = window.right - window.left;
+        m.Height = window.bottom - window.top;
+    }
+    if (AComposited)
+        m.Look = TKivoFrameLook::Composited;
+    else
+        m.Look =
+            kivo::captionbar::StyleEnabled() ? TKivoFrameLook::Themed : TKivoFrameLook::Classic;
+    m.Maximized =
+        AMaximizing || (AWindow != nullptr && kivo::captionbar::PlacementMaximized(AWindow));
+    return m;
+}
+
+TKivoBarLayout::TKivoBarLayout(const TKivoCaptionMetrics& AMetrics, const TKivoBarOptions& AOptions)
+    : FOptions(AOptions) {
+    const bool maximized = AMetrics.LaidOutMaximized();
+    const bool composited = AMetrics.Look == TKivoFrameLook::Composited;
+    if (maximized) {
+        FOptions.Offset.X += AOptions.MaxOffset.X;
+        FOptions.Offset.Y += AOptions.MaxOffset.Y;
+    }
+
+    // The automatic offset keeps the pictures clear of the frame's top edge; themed frames
+    // take it in even steps so that the pictures sit on whole pixels of the glass edge.
+    if (AOptions.AutoOffset == kaoNone) {
+        FStep = 0;
+    } else if (AMetrics.Themed() && !maximized) {
+        FStep = AMetrics.CyFrame - 1 - (composited ? 1 : 0);
+        FStep &= ~1;
+    } else {
+        FStep = 1;
+    }
+
+    FCover.Left = AMetrics.CxFrame + FOptions.Offset.X;
+    FCover.Bottom = AMetrics.CoverBottom();
+    if (!AMetrics.Themed()) {
+        FCover.Top = AMetrics.CyFrame;
+    } else if (maximized) {
+        FCover.Top = composited ? AMetrics.CyFrame : AMetrics.CyFrame + 1;
+    } else {
+        // The restored themed frame: the bar reaches up to the window's top border.
+        FCover.Top = AMetrics.CyBorder;
+        FCover.Left -= AMetrics.CxBorder;
+    }
+    FCover.Right = FCover.Left;
+}
+
+TKivoSlot TKivoBarLayout::Place(int AIndex, const TKivoSlotInput& AButton) {
+    if (!AButton.Visible)
+        return TKivoSlot{};
+    TRect cover = FCover;
+    cover.Right = cover.Left + AButton.Width;
+
+    TRect rect = cover;
+    rect.Top += FOptions.Offset.Y;
+    const bool autoOffset =
+        FOptions.AutoOffset == kaoAll || (FOptions.AutoOffset == kaoAllExceptFirst && AIndex > 0);
+    if (autoOffset) {
+        rect.Top += FStep;
+        if (AButton.Down) {
+            ++rect.Left;
+            ++rect.Right;
+            ++rect.Top;
+        }
+    }
+    rect.Bottom = std::min(rect.Top + AButton.Height, cover.Bottom);
+
+    const TKivoSlot slot{cover.Offset(FSum, 0), rect.Offset(FSum, 0)};
+    FSum += slot.Cover.Width();
+    return slot;
+}

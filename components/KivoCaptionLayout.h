@@ -1,0 +1,99 @@
+#pragma once
+// The caption bar's geometry as values: what the window's frame measures, and where the bar's
+// buttons stand in it. Nothing here reads the desktop except TKivoCaptionMetrics::Read, so the
+// layout is a function of its inputs and can be tested as a table.
+//
+// Window coordinates throughout: the origin is the top-left corner of the window rectangle.
+// Each button gets two rectangles: the cover rectangle, its whole slot from the top of the bar
+// to the last row of the caption, and the button rectangle, where its picture is drawn and the
+// mouse hits it. Buttons stand edge to edge from the left frame; hidden ones take no room.
+
+#include "KivoCommon.h"
+
+#include "vcl/System.h"
+#include "winutil/Win32.h"
+
+#include <cstdint>
+
+// How the frame is drawn: by the compositor (glass), by the visual style, or classic.
+enum class TKivoFrameLook : std::uint8_t { Classic, Themed, Composited };
+
+// The frame's measures for one window, read when something may have changed them (a paint, a
+// non-client paint) and handed to the layout, the hit test and the painting. The figures are
+// at the window's DPI; today every window is at 96 DPI, the system's.
+struct TKivoCaptionMetrics {
+    int Dpi = 96;
+    int CxFrame = 0;   // SM_CXFRAME: the sizing frame, left and right
+    int CyFrame = 0;   // SM_CYFRAME: the sizing frame, top
+    int CxBorder = 0;  // SM_CXBORDER
+    int CyBorder = 0;  // SM_CYBORDER
+    int CyCaption = 0; // SM_CYCAPTION
+    int CxSize = 0;    // SM_CXSIZE: one caption button
+    int CxSmIcon = 0;  // SM_CXSMICON: the caption's icon, and the gap around the caption text
+    int Width = 0;     // the window rectangle
+    int Height = 0;
+    TKivoFrameLook Look = TKivoFrameLook::Classic;
+    bool Maximized = false; // shown maximised, or about to be
+
+    // AWindow's measures. AComposited: the component paints on glass; otherwise the style
+    // decides between themed and classic. AMaximizing: laid out for the maximised caption
+    // before the window is maximised.
+    static TKivoCaptionMetrics Read(HWND AWindow, bool AComposited, bool AMaximizing);
+
+    bool Themed() const { return Look != TKivoFrameLook::Classic; }
+    // A classic frame is never laid out as maximised.
+    bool LaidOutMaximized() const { return Themed() && Maximized; }
+    // The last row of the caption, exclusive: where every slot of the bar ends.
+    int CoverBottom() const { return CyFrame + CyCaption - 1; }
+    // Where the system's caption buttons begin.
+    int CaptionButtonsLeft() const { return Width - CxFrame - 3 * CxSize; }
+    // The caption from the left frame up to the caption buttons, over the caption's height.
+    TRect CaptionStrip() const {
+        return TRect(CxFrame, CyFrame, CaptionButtonsLeft(), CyFrame + CyCaption);
+    }
+};
+
+// The bar's own settings that place its buttons.
+struct TKivoBarOptions {
+    TPoint Offset;    // OffsetX, OffsetY
+    TPoint MaxOffset; // added while maximised
+    TKivoAutoOffsetBtns AutoOffset = kaoNone;
+};
+
+// One button as the layout sees it.
+struct TKivoSlotInput {
+    bool Visible = true;
+    int Width = 0;
+    int Height = 0;
+    bool Down = false; // a pressed button with the automatic offset shifts by one pixel
+};
+
+struct TKivoSlot {
+    TRect Cover;
+    TRect Button;
+};
+
+// Places a bar's buttons one after another:
+//   TKivoBarLayout layout(metrics, options);
+//   for each button: slot[i] = layout.Place(i, input[i]);
+// Allocates nothing, so it can run at every paint.
+class TKivoBarLayout {
+public:
+    TKivoBarLayout(const TKivoCaptionMetrics& AMetrics, const TKivoBarOptions& AOptions);
+
+    // The slot of button AIndex (collection order), after every button before it was placed.
+    // A hidden button gets all-zero rectangles and takes no room.
+    TKivoSlot Place(int AIndex, const TKivoSlotInput& AButton);
+
+    // The small pictures are drawn when the first button's picture does not fit between the
+    // top of its button rectangle and the last row of the caption.
+    static bool SmallSize(const TKivoSlot& AFirst, int AFirstHeight) {
+        return AFirst.Cover.Bottom - AFirst.Button.Top < AFirstHeight;
+    }
+
+private:
+    TKivoBarOptions FOptions;
+    TRect FCover;  // the first slot's cover rectangle, zero width
+    int FStep = 0; // the automatic offset
+    int FSum = 0;  // the width placed so far
+};
