@@ -229,8 +229,14 @@ void TKivoCaptionBar::LoadCaptionFont() {
 
 const TKivoCaptionMetrics& TKivoCaptionBar::ReadMetrics(bool AMaximizing) {
     TCustomForm* form = FormWithHandle();
-    FMetrics = TKivoCaptionMetrics::Read(form != nullptr ? form->Handle() : nullptr, FComposited,
-                                         AMaximizing);
+    const HWND window = form != nullptr ? form->Handle() : nullptr;
+    TKivoFrameLook look = TKivoFrameLook::Classic;
+    if (FComposited)
+        look = TKivoFrameLook::Composited;
+    else if (cb::StyleEnabled())
+        look = TKivoFrameLook::Themed;
+    const bool maximized = AMaximizing || (window != nullptr && cb::PlacementMaximized(window));
+    FMetrics = TKivoCaptionMetrics::Read(window, look, maximized);
     return FMetrics;
 }
 

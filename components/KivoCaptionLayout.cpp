@@ -1,10 +1,8 @@
 #include "KivoCaptionLayout.h"
 
-#include "KivoCaptionBar.h"
-
 #include <algorithm>
 
-TKivoCaptionMetrics TKivoCaptionMetrics::Read(HWND AWindow, bool AComposited, bool AMaximizing) {
+TKivoCaptionMetrics TKivoCaptionMetrics::Read(HWND AWindow, TKivoFrameLook ALook, bool AMaximized) {
     TKivoCaptionMetrics m;
     m.CxFrame = GetSystemMetrics(SM_CXFRAME);
     m.CyFrame = GetSystemMetrics(SM_CYFRAME);
@@ -18,13 +16,8 @@ TKivoCaptionMetrics TKivoCaptionMetrics::Read(HWND AWindow, bool AComposited, bo
         m.Width = window.right - window.left;
         m.Height = window.bottom - window.top;
     }
-    if (AComposited)
-        m.Look = TKivoFrameLook::Composited;
-    else
-        m.Look =
-            kivo::captionbar::StyleEnabled() ? TKivoFrameLook::Themed : TKivoFrameLook::Classic;
-    m.Maximized =
-        AMaximizing || (AWindow != nullptr && kivo::captionbar::PlacementMaximized(AWindow));
+    m.Look = ALook;
+    m.Maximized = AMaximized;
     return m;
 }
 

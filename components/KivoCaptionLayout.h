@@ -35,10 +35,9 @@ struct TKivoCaptionMetrics {
     TKivoFrameLook Look = TKivoFrameLook::Classic;
     bool Maximized = false; // shown maximised, or about to be
 
-    // AWindow's measures. AComposited: the component paints on glass; otherwise the style
-    // decides between themed and classic. AMaximizing: laid out for the maximised caption
-    // before the window is maximised.
-    static TKivoCaptionMetrics Read(HWND AWindow, bool AComposited, bool AMaximizing);
+    // The system's measures and AWindow's size (nil: none), with the look and placement the
+    // caller found.
+    static TKivoCaptionMetrics Read(HWND AWindow, TKivoFrameLook ALook, bool AMaximized);
 
     bool Themed() const { return Look != TKivoFrameLook::Classic; }
     // A classic frame is never laid out as maximised.
