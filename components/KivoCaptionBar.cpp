@@ -544,7 +544,9 @@ void TKivoCaptionBar::FireMouseEvent(const TMouseEvent& AEvent, TCustomForm* AFo
     if (!AEvent.Assigned())
         return;
     const TPoint p = WindowPoint(AForm->Handle(), APoint);
-    AEvent(FOwner, mbLeft, KeyboardStateToShiftState(), p.X, p.Y);
+    // Called from a copy: the handler may free the component, and the event with it.
+    const TMouseEvent event = AEvent;
+    event(FOwner, mbLeft, KeyboardStateToShiftState(), p.X, p.Y);
 }
 
 void TKivoCaptionBar::WindowProc(TMessage& AMessage) {

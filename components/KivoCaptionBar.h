@@ -199,6 +199,9 @@ public:
 
     // ---- The window procedure
     void WindowProc(TMessage& AMessage);
+    // True while the engine (and so its component) exists: a copy taken before a handler runs
+    // says afterwards whether the handler freed the component.
+    std::shared_ptr<const bool> Alive() const { return FAlive; }
 
 private:
     bool Designing() const;

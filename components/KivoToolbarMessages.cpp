@@ -7,8 +7,9 @@
 namespace cb = kivo::captionbar;
 
 void TKivoToolbar::HoverAt(int AIndex) {
-    SetHovered(ButtonAt(AIndex));
-    if (FHovered != nullptr && FBar.HintWaiting())
+    const auto alive = FBar.Alive();
+    SetHovered(ButtonAt(AIndex)); // OnHoverChange may free the toolbar
+    if (*alive && FHovered != nullptr && FBar.HintWaiting())
         UpdateHint();
 }
 
@@ -26,8 +27,10 @@ bool TKivoToolbar::CursorOverButton(TCursor& ACursor) const {
 }
 
 void TKivoToolbar::HitTestWhileCaptured(TPoint AWindowPoint) {
-    if (FBar.OnMouseMove.Assigned())
-        FBar.OnMouseMove(this, KeyboardStateToShiftState(), AWindowPoint.X, AWindowPoint.Y);
+    // Called from a copy: the handler may free the toolbar, and the event with it.
+    const TMouseMoveEvent onMouseMove = FBar.OnMouseMove;
+    if (onMouseMove.Assigned())
+        onMouseMove(this, KeyboardStateToShiftState(), AWindowPoint.X, AWindowPoint.Y);
 }
 
 int TKivoToolbar::PressTarget() const {
@@ -114,8 +117,10 @@ void TKivoToolbar::SetHovered(TKivoButton* AValue) {
         PaintCaptionBar(FHovered, false);
         UpdateHint();
     }
-    if (FOnHoverChange.Assigned())
-        FOnHoverChange(this, FHovered);
+    if (FOnHoverChange.Assigned()) {
+        const TKivoButtonEvent onHoverChange = FOnHoverChange;
+        onHoverChange(this, FHovered);
+    }
 }
 
 void TKivoToolbar::UpdateHint() {
