@@ -1,5 +1,6 @@
-// The caption-bar layout runs at every paint, hover changes included: one pass over the
-// buttons, five metric queries and one placement query.
+// The caption-bar layout runs at every paint, hover changes included: the frame's metrics read
+// once (seven system measures, the window rectangle, the look and the placement), then one pass
+// over the buttons.
 
 #include "KivoToolbar.h"
 
