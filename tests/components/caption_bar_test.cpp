@@ -1,24 +1,31 @@
 // What the caption-bar engine does for both components alike, driven as a person drives it:
-// each case runs for the toolbar (its first button) and for the menu button, in the three
-// looks, with the form restored and maximised.
+// each case runs for the toolbar (its first button) and for the menu button, and where the look
+// or the placement matters, in the three looks, with the form restored and maximised. What only
+// one component does stays in its own tests (toolbar_messages_test.cpp,
+// menubutton_messages_test.cpp); where the two differ on a shared behaviour, the row says so.
 #include "menubutton_fixture.h"
 
 #include "vcl/Menus.h"
 #include "winapi/desktop.h"
 #include "winapi/popups.h"
 
+#include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 using kivo::test::Look;
+using kivo::test::Opaque;
 using kivo::test::PaintDesktop;
 using kivo::test::SetSolidPicture;
 
 namespace {
 
 // One component with one button on PaintDesktop's form (the toolbar's other button stands beside
-// it, so that a fault in finding "the" button shows), AOffsetX right of the frame.
+// it, so that a fault in finding "the" button shows), AOffsetX right of the frame. The button's
+// pictures are solid, one colour for each state: red normal, lime hovered, blue down.
 struct Kind {
     const char* Name;
     // Makes the component on AForm, attached, with AMenu as the button's drop-down menu and the
@@ -26,10 +33,33 @@ struct Kind {
     TComponent* (*Make)(TForm* AForm, TPopupMenu* AMenu, int AOffsetX);
     TRect (*ScreenRect)(TComponent* AComponent);
     bool (*Down)(TComponent* AComponent);
+    // Under the mouse and drawn so: hovered, not down.
     bool (*Hot)(TComponent* AComponent);
-    // The button's click runs AHandler.
+    // Under the mouse as the component last found it, down or not.
+    bool (*Hovered)(TComponent* AComponent);
+    // The component's click runs AHandler; the Sender (and for the toolbar, the button) is
+    // checked on the way.
     void (*OnClick)(TComponent* AComponent, std::function<void()> AHandler);
+    void (*SetOnMouseDown)(TComponent* AComponent, const TMouseEvent& AEvent);
+    void (*SetOnMouseMove)(TComponent* AComponent, const TMouseMoveEvent& AEvent);
+    // The button's hint, and ShowHint with it.
+    void (*SetHint)(TComponent* AComponent, const String& AHint);
+    void (*SetShowHint)(TComponent* AComponent, bool AValue);
+    void (*SetEnabled)(TComponent* AComponent, bool AValue);
+    void (*SetAllowSystemMenu)(TComponent* AComponent, bool AValue);
+    const TKivoCaptionBar& (*Bar)(TComponent* AComponent);
+    // Where the two differ, each by its own state table. The menu button's press takes it out
+    // of hovered and its release brings it back, which starts the hint clock again; the
+    // toolbar's hover stays through a click, and with it the expired hint.
+    bool HintAgainAfterAClick;
+    // An activation change leaves the menu button's hint window alone; the toolbar's hover
+    // goes, and the hint with it.
+    bool ActivationKeepsTheHint;
 };
+
+void PrintTo(const Kind& AKind, std::ostream* AOut) {
+    *AOut << AKind.Name;
+}
 
 TKivoToolbar* AsToolbar(TComponent* AComponent) {
     return static_cast<TKivoToolbar*>(AComponent);
@@ -43,11 +73,12 @@ const Kind kToolbar{
     [](TForm* AForm, TPopupMenu* AMenu, int AOffsetX) -> TComponent* {
         auto* toolbar = new TKivoToolbar(AForm);
         toolbar->SetOffsetX(AOffsetX);
-        for (TColor color : {clRed, clLime}) {
-            TKivoButton* button = toolbar->Buttons()->Add();
-            SetSolidPicture(button->Picture(), 24, 16, color);
-        }
-        toolbar->Buttons()->Items(0)->SetDropDownMenu(AMenu);
+        TKivoButton* button = toolbar->Buttons()->Add();
+        SetSolidPicture(button->Picture(), 32, 16, clRed);
+        SetSolidPicture(button->PictureHovered(), 32, 16, clLime);
+        SetSolidPicture(button->PictureDown(), 32, 16, clBlue);
+        button->SetDropDownMenu(AMenu);
+        SetSolidPicture(toolbar->Buttons()->Add()->Picture(), 24, 16, clYellow);
         toolbar->SetVisible(true);
         return toolbar;
     },
@@ -56,11 +87,33 @@ const Kind kToolbar{
         return toolbar->GetDisplayRect(toolbar->FirstButton(), TKivoButtonArea::Button);
     },
     [](TComponent* C) { return AsToolbar(C)->FirstButton()->State() == kbsDown; },
+    [](TComponent* C) {
+        TKivoToolbar* toolbar = AsToolbar(C);
+        return toolbar->Hovered() == toolbar->FirstButton() &&
+               toolbar->FirstButton()->State() != kbsDown;
+    },
     [](TComponent* C) { return AsToolbar(C)->Hovered() == AsToolbar(C)->FirstButton(); },
     [](TComponent* C, std::function<void()> AHandler) {
-        AsToolbar(C)->SetOnClick(
-            TKivoButtonEvent::FromLambda([AHandler](TObject*, TKivoButton*) { AHandler(); }));
+        TKivoButton* first = AsToolbar(C)->FirstButton();
+        AsToolbar(C)->SetOnClick(TKivoButtonEvent::FromLambda(
+            [AHandler, C, first](TObject* Sender, TKivoButton* AButton) {
+                EXPECT_EQ(Sender, C);
+                EXPECT_EQ(AButton, first);
+                AHandler();
+            }));
     },
+    [](TComponent* C, const TMouseEvent& E) { AsToolbar(C)->SetOnMouseDown(E); },
+    [](TComponent* C, const TMouseMoveEvent& E) { AsToolbar(C)->SetOnMouseMove(E); },
+    [](TComponent* C, const String& AHint) {
+        AsToolbar(C)->FirstButton()->SetHint(AHint);
+        AsToolbar(C)->SetShowHint(true);
+    },
+    [](TComponent* C, bool AValue) { AsToolbar(C)->SetShowHint(AValue); },
+    [](TComponent* C, bool AValue) { AsToolbar(C)->FirstButton()->SetEnabled(AValue); },
+    [](TComponent* C, bool AValue) { AsToolbar(C)->SetAllowSystemMenu(AValue); },
+    [](TComponent* C) -> const TKivoCaptionBar& { return AsToolbar(C)->CaptionBar(); },
+    false,
+    false,
 };
 
 const Kind kMenuButton{
@@ -69,6 +122,8 @@ const Kind kMenuButton{
         auto* button = new TKivoMenuButton(AForm);
         button->SetOffsetX(AOffsetX);
         SetSolidPicture(button->Picture(), 32, 20, clRed);
+        SetSolidPicture(button->PictureHovered(), 32, 20, clLime);
+        SetSolidPicture(button->PictureDown(), 32, 20, clBlue);
         button->SetDropDownMenu(AMenu);
         button->SetVisible(true);
         return button;
@@ -76,9 +131,25 @@ const Kind kMenuButton{
     [](TComponent* C) { return AsMenuButton(C)->GetButtonScreenRect(); },
     [](TComponent* C) { return AsMenuButton(C)->State() == TKivoMenuButton::StateDown; },
     [](TComponent* C) { return AsMenuButton(C)->State() == TKivoMenuButton::StateHovered; },
+    [](TComponent* C) { return AsMenuButton(C)->State() != TKivoMenuButton::StateNormal; },
     [](TComponent* C, std::function<void()> AHandler) {
-        AsMenuButton(C)->SetOnClick(TNotifyEvent::FromLambda([AHandler](TObject*) { AHandler(); }));
+        AsMenuButton(C)->SetOnClick(TNotifyEvent::FromLambda([AHandler, C](TObject* Sender) {
+            EXPECT_EQ(Sender, C);
+            AHandler();
+        }));
     },
+    [](TComponent* C, const TMouseEvent& E) { AsMenuButton(C)->SetOnMouseDown(E); },
+    [](TComponent* C, const TMouseMoveEvent& E) { AsMenuButton(C)->SetOnMouseMove(E); },
+    [](TComponent* C, const String& AHint) {
+        AsMenuButton(C)->SetHint(AHint);
+        AsMenuButton(C)->SetShowHint(true);
+    },
+    [](TComponent* C, bool AValue) { AsMenuButton(C)->SetShowHint(AValue); },
+    [](TComponent* C, bool AValue) { AsMenuButton(C)->SetEnabled(AValue); },
+    [](TComponent* C, bool AValue) { AsMenuButton(C)->SetAllowSystemMenu(AValue); },
+    [](TComponent* C) -> const TKivoCaptionBar& { return AsMenuButton(C)->CaptionBar(); },
+    true,
+    true,
 };
 
 const Kind kKinds[] = {kToolbar, kMenuButton};
@@ -114,6 +185,34 @@ protected:
         }));
         menu->Items()->Add(item);
         return menu;
+    }
+    // The colour on the screen at the button's centre.
+    std::uint32_t AtButton(const Kind& AKind, TComponent* AComponent) const {
+        return SurfaceAt(Centre(AKind, AComponent));
+    }
+    // A caption point well right of the bar and left of the caption buttons.
+    POINT CaptionPoint() const { return AtWindow(250, 12); }
+    // A window point as the mouse events report it.
+    std::string At(POINT AScreen) const {
+        const RECT w = WindowRect();
+        return std::to_string(AScreen.x - w.left) + "," + std::to_string(AScreen.y - w.top);
+    }
+    LRESULT SystemHitTest(POINT AP) const {
+        return DefWindowProcW(Window(), WM_NCHITTEST, 0, MAKELPARAM(AP.x, AP.y));
+    }
+    std::vector<std::string> Hints() const {
+        std::vector<std::string> out;
+        for (const std::string& e : Events)
+            if (e.rfind("hint: ", 0) == 0)
+                out.push_back(e);
+        return out;
+    }
+    std::vector<std::string> Menus() const {
+        std::vector<std::string> out;
+        for (const std::string& e : Events)
+            if (e.rfind("menu: ", 0) == 0)
+                out.push_back(e);
+        return out;
     }
     int MenusOpened() const {
         int n = 0;
@@ -230,6 +329,473 @@ TEST_P(CaptionBarKinds, AHandlerMayFreeTheComponent) {
         delete menu;
         Wait();
     }
+}
+
+// ---- In each look -----------------------------------------------------------------------------
+
+class CaptionBarInLooks : public CaptionBar,
+                          public ::testing::WithParamInterface<std::tuple<Kind, Look>> {
+protected:
+    void SetUp() override {
+        CaptionBar::SetUp();
+        UseLook(std::get<1>(GetParam()));
+    }
+    const Kind& ThisKind() const { return std::get<0>(GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(KindsLooks, CaptionBarInLooks,
+                         ::testing::Combine(::testing::ValuesIn(kKinds),
+                                            ::testing::ValuesIn(kivo::test::kLooks)),
+                         [](const auto& AInfo) {
+                             return std::string(std::get<0>(AInfo.param).Name) +
+                                    std::get<1>(AInfo.param).Name;
+                         });
+
+TEST_P(CaptionBarInLooks, PressAndReleaseOnTheButtonClickItOnceAndNeverMoveTheWindow) {
+    const Kind& kind = ThisKind();
+    TComponent* component = Make(kind, nullptr, false, 40);
+    int clicks = 0;
+    kind.OnClick(component, [&] { ++clicks; });
+    const RECT before = WindowRect();
+    MoveTo(Centre(kind, component));
+    EXPECT_TRUE(kind.Hot(component));
+    Press();
+    EXPECT_TRUE(kind.Down(component));
+    EXPECT_EQ(clicks, 0);
+    Release();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(kind.Down(component));
+    // After the click the hover is found afresh at (0, 0): off the caption.
+    EXPECT_FALSE(kind.Hovered(component));
+    const RECT after = WindowRect();
+    EXPECT_TRUE(EqualRect(&before, &after)) << "the system never saw the press";
+    delete Form; // the handler holds this test's locals
+}
+
+TEST_P(CaptionBarInLooks, APressElsewhereInTheCaptionMovesTheWindow) {
+    const Kind& kind = ThisKind();
+    TComponent* component = Make(kind, nullptr, false, 40);
+    const RECT before = WindowRect();
+    const POINT p = CaptionPoint();
+    MoveTo(p);
+    EXPECT_FALSE(kind.Hovered(component));
+    Then([] { sim::MouseMove(700, 400); });
+    Then([] { sim::MouseUp(); });
+    Press();
+    const RECT after = WindowRect();
+    EXPECT_NEAR(after.left - before.left, 700 - p.x, 1);
+    EXPECT_NEAR(after.top - before.top, 400 - p.y, 1);
+}
+
+// On glass the frame's caption buttons are drawn by the system but hit-tested by the program:
+// the component answers HTCAPTION for them. In the other looks the system's codes stay.
+TEST_P(CaptionBarInLooks, OnGlassTheCaptionButtonsAreCaptionToTheProgram) {
+    const Kind& kind = ThisKind();
+    TComponent* component = Make(kind, nullptr, false, 40);
+    const bool glass = std::get<1>(GetParam()).Composition;
+    struct Case {
+        int FromRight; // window x counted from the right edge
+        LRESULT System;
+    };
+    const Case cases[] = {
+        {4 + 26 * 2 + 13, HTMINBUTTON}, {4 + 26 + 13, HTMAXBUTTON}, {4 + 13, HTCLOSE}};
+    const RECT w = WindowRect();
+    for (const Case& c : cases) {
+        const POINT p{w.right - c.FromRight, w.top + 12};
+        ASSERT_EQ(SystemHitTest(p), c.System);
+        EXPECT_EQ(SendMessageW(Window(), WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)),
+                  glass ? HTCAPTION : c.System);
+    }
+    // Over the button the system's own code stays, and the hit test hovers it.
+    const POINT c = Centre(kind, component);
+    EXPECT_EQ(SendMessageW(Window(), WM_NCHITTEST, 0, MAKELPARAM(c.x, c.y)), HTCAPTION);
+    EXPECT_TRUE(kind.Hot(component));
+}
+
+// A second press in time and place comes as WM_NCLBUTTONDBLCLK. On the button it is a second
+// press: two presses, two clicks, and the system, which would maximise, never sees it.
+TEST_P(CaptionBarInLooks, ADoubleClickOnTheButtonIsTwoClicksAndNeverMaximises) {
+    const Kind& kind = ThisKind();
+    TComponent* component = Make(kind, nullptr, false, 40);
+    int clicks = 0;
+    int presses = 0;
+    kind.OnClick(component, [&] { ++clicks; });
+    kind.SetOnMouseDown(component, TMouseEvent::FromLambda([&](TObject*, TMouseButton, TShiftState,
+                                                               int, int) { ++presses; }));
+    std::vector<UINT> arrived;
+    const HWND window = Window();
+    sim::SetMessageHook([&arrived, window](HWND AWnd, UINT AMsg, WPARAM, LPARAM) {
+        if (AWnd == window && (AMsg == WM_NCLBUTTONDOWN || AMsg == WM_NCLBUTTONDBLCLK))
+            arrived.push_back(AMsg);
+    });
+    const RECT before = WindowRect();
+    MoveTo(Centre(kind, component));
+    sim::DoubleClick();
+    sim::PumpMessages();
+    sim::SetMessageHook({});
+    ASSERT_EQ(arrived, (std::vector<UINT>{WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK}));
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(presses, 2);
+    EXPECT_FALSE(kind.Down(component));
+    EXPECT_EQ(Form->WindowState(), wsNormal);
+    EXPECT_FALSE(IsZoomed(Window()));
+    const RECT after = WindowRect();
+    EXPECT_TRUE(EqualRect(&before, &after));
+    delete Form; // the handlers hold this test's locals
+}
+
+// Anywhere else in the caption a double click stays the system's: it maximises, and the next
+// one restores.
+TEST_P(CaptionBarInLooks, ADoubleClickOnTheCaptionBesideTheBarMaximisesAndRestores) {
+    const Kind& kind = ThisKind();
+    TComponent* component = Make(kind, nullptr, false, 40);
+    int clicks = 0;
+    kind.OnClick(component, [&] { ++clicks; });
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "normal");
+        ASSERT_EQ(IsZoomed(Window()) != FALSE, maximised);
+        const POINT p = CaptionPoint(); // afresh for the window as it is now
+        ASSERT_EQ(SystemHitTest(p), HTCAPTION);
+        ASSERT_FALSE(kind.ScreenRect(component).Contains(TPoint{p.x, p.y}));
+        MoveTo(p);
+        sim::DoubleClick();
+        sim::PumpMessages();
+        EXPECT_EQ(IsZoomed(Window()) != FALSE, !maximised);
+        EXPECT_EQ(Form->WindowState(), maximised ? wsNormal : wsMaximized);
+        Wait();
+    }
+    EXPECT_EQ(clicks, 0);
+    sim::ComposeScreen();
+    sim::WriteScreenPng(kivo::test::OutputPath(
+        "caption_bar/" + kivo::test::kFlavourName + "/dblclick_" + kind.Name +
+        std::get<1>(GetParam()).Name + "_CaptionBesideTheBar.png"));
+    delete Form; // the handler holds this test's locals
+}
+
+// ---- Over the icon -----------------------------------------------------------------------------
+
+// At the left end the button lies over the icon, whose hit-test code is HTSYSMENU: with
+// AllowSystemMenu the system gets the press and opens its menu, without it the button does.
+TEST_P(CaptionBarKinds, AllowSystemMenuDecidesWhoGetsAPressOverTheIcon) {
+    const Kind& kind = GetParam();
+    for (const bool allow : {true, false}) {
+        SCOPED_TRACE(allow ? "AllowSystemMenu" : "no system menu");
+        TComponent* component = Make(kind, nullptr, false, 0);
+        kind.SetAllowSystemMenu(component, allow);
+        const POINT p = AtWindow(12, 10);
+        ASSERT_EQ(SystemHitTest(p), HTSYSMENU);
+        ASSERT_TRUE(kind.ScreenRect(component).Contains(TPoint{p.x, p.y}));
+        MoveTo(p);
+        ASSERT_TRUE(kind.Hot(component)) << "shown hovered either way";
+        bool menuOpen = false;
+        Then([&] {
+            menuOpen = sim::MenuOpen();
+            sim::DismissMenu();
+        });
+        Press();
+        ClearSteps();
+        EXPECT_EQ(menuOpen, allow);
+        EXPECT_EQ(kind.Down(component), !allow);
+        if (allow) {
+            EXPECT_TRUE(kind.Hot(component));
+        }
+        Release();
+        Wait();
+        delete Form;
+        Events.clear();
+    }
+}
+
+// A button that lies over the icon and the caption: pressed on the caption, released over the
+// icon, where with AllowSystemMenu the component may not take the mouse. The release is
+// swallowed: no click, and the system does not get it either.
+TEST_P(CaptionBarKinds, AReleaseOverTheIconIsSwallowedWithAllowSystemMenu) {
+    const Kind& kind = GetParam();
+    TComponent* component = Make(kind, nullptr, false, 0);
+    int clicks = 0;
+    kind.OnClick(component, [&] { ++clicks; });
+    const TRect r = kind.ScreenRect(component);
+    const int y = (r.Top + r.Bottom) / 2;
+    const POINT onCaption{r.Right - 2, y};
+    const POINT onIcon = AtWindow(12, y - WindowRect().top);
+    ASSERT_EQ(SystemHitTest(onCaption), HTCAPTION);
+    ASSERT_EQ(SystemHitTest(onIcon), HTSYSMENU);
+    ASSERT_TRUE(r.Contains(TPoint{onIcon.x, onIcon.y}));
+
+    MoveTo(onCaption);
+    Press();
+    ASSERT_TRUE(kind.Down(component));
+    MoveTo(onIcon);
+    ASSERT_TRUE(kind.Hovered(component));
+    Release();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(sim::MenuOpen()) << "the system did not get the release either";
+    // Still down, and drawn so, until a hit test finds the mouse off it.
+    EXPECT_TRUE(kind.Down(component));
+    EXPECT_EQ(SurfaceAt(onIcon), Opaque(clBlue));
+    MoveTo(CaptionPoint());
+    EXPECT_FALSE(kind.Down(component));
+    EXPECT_FALSE(kind.Hovered(component));
+    EXPECT_EQ(SurfaceAt(onIcon), Opaque(clRed));
+    EXPECT_EQ(clicks, 0);
+    delete Form; // the handler holds this test's locals
+}
+
+// ---- The drop-down menu ------------------------------------------------------------------------
+
+TEST_P(CaptionBarKinds, TheDropDownMenuOpensBelowTheButtonWhileItIsDownAndClicksNothing) {
+    const Kind& kind = GetParam();
+    int chosen = 0;
+    TPopupMenu* menu = NewMenu(chosen);
+    TComponent* component = Make(kind, menu, false, 40);
+    int clicks = 0;
+    kind.OnClick(component, [&] { ++clicks; });
+    MoveTo(Centre(kind, component));
+    // Below the picture area as it is drawn pressed.
+    TRect r;
+    bool downWhileOpen = false;
+    std::uint32_t pixelWhileOpen = 0;
+    Then([&] {
+        r = kind.ScreenRect(component);
+        downWhileOpen = sim::MenuOpen() && kind.Down(component);
+        pixelWhileOpen = AtButton(kind, component);
+        sim::ChooseMenuItem(u"First");
+    });
+    Press();
+    EXPECT_TRUE(downWhileOpen);
+    EXPECT_EQ(pixelWhileOpen, Opaque(clBlue));
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(Menus(), std::vector<std::string>{"menu: " + std::to_string(r.Left) + " " +
+                                                std::to_string(r.Bottom)});
+    // The closing hit test at (0, 0) drew the button normal; the system's move at the still
+    // cursor then hovered it again, as a person sees it with the mouse still on it.
+    EXPECT_TRUE(kind.Hot(component));
+    EXPECT_EQ(AtButton(kind, component), Opaque(clLime));
+    // The release finds nothing down: no click.
+    Release();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(kind.Hot(component));
+    delete Form; // the handlers hold this test's locals
+    delete menu;
+}
+
+// A press outside an open menu closes it and then reaches the window under it. On the button
+// whose menu is open, that press only closes the menu: it must not open the menu again, or the
+// button could never close its own menu. At once it is also a double click in time and place.
+TEST_P(CaptionBarKinds, ThePressThatClosesTheButtonsOwnMenuOpensNothing) {
+    const Kind& kind = GetParam();
+    for (const DWORD delay : {0u, 1000u}) {
+        SCOPED_TRACE(delay);
+        int chosen = 0;
+        TPopupMenu* menu = NewMenu(chosen);
+        TComponent* component = Make(kind, menu, false, 40);
+        int clicks = 0;
+        kind.OnClick(component, [&] { ++clicks; });
+        MoveTo(Centre(kind, component));
+        Events.clear();
+        Then([&] {
+            const POINT p = Centre(kind, component);
+            sim::AdvanceClock(delay);
+            sim::MouseMove(p.x, p.y);
+            sim::MouseDown();
+            sim::MouseUp();
+        });
+        Then([] { sim::DismissMenu(); }); // only a menu opened again waits for this
+        Press();
+        EXPECT_EQ(MenusOpened(), 1);
+        EXPECT_FALSE(sim::MenuOpen());
+        EXPECT_EQ(chosen, 0);
+        EXPECT_EQ(clicks, 0);
+        EXPECT_FALSE(kind.Down(component));
+        EXPECT_EQ(Form->WindowState(), wsNormal);
+        EXPECT_FALSE(IsZoomed(Window()));
+        ClearSteps();
+        delete Form;
+        delete menu;
+        Wait();
+    }
+}
+
+// ---- Hints -------------------------------------------------------------------------------------
+
+// The hint clock on one button, with the application's pauses: it shows on the first mouse move
+// after HintPause, hides after HintHidePause, does not come back while the hover stays, and
+// starts again when the mouse goes away and comes back. A press releases the hint window, and
+// so does ShowHint False.
+TEST_P(CaptionBarKinds, HintsFollowTheManualClock) {
+    const Kind& kind = GetParam();
+    TComponent* component = Make(kind, nullptr, false, 40);
+    kind.SetHint(component, u"Application menu");
+    Application->SetHintPause(500);
+    Application->SetHintHidePause(2500);
+    auto window = [&] { return kind.Bar(component).HintWindow(); };
+
+    POINT p = Centre(kind, component);
+    MoveTo(p);
+    ASSERT_NE(window(), nullptr) << "the pause starts with the hover";
+    sim::AdvanceClock(499);
+    MoveTo(POINT{++p.x, p.y});
+    EXPECT_TRUE(Hints().empty()) << "before HintPause";
+    sim::AdvanceClock(1);
+    sim::PumpMessages();
+    EXPECT_TRUE(Hints().empty()) << "only a mouse move shows it";
+    MoveTo(POINT{++p.x, p.y});
+    EXPECT_EQ(Hints(), std::vector<std::string>{"hint: " + std::to_string(p.x) + " " +
+                                                std::to_string(p.y + 24) + " Application menu"});
+
+    sim::AdvanceClock(2499);
+    MoveTo(POINT{++p.x, p.y});
+    EXPECT_NE(window(), nullptr);
+    EXPECT_EQ(Hints().size(), 1u);
+    sim::AdvanceClock(1);
+    MoveTo(POINT{++p.x, p.y});
+    EXPECT_EQ(window(), nullptr) << "hidden after HintHidePause";
+    sim::AdvanceClock(5000);
+    MoveTo(POINT{++p.x, p.y});
+    EXPECT_EQ(Hints().size(), 1u) << "not again while the hover stays";
+
+    // Away and back starts the pause again.
+    MoveTo(CaptionPoint());
+    MoveTo(p);
+    sim::AdvanceClock(500);
+    MoveTo(POINT{++p.x, p.y});
+    ASSERT_EQ(Hints().size(), 2u);
+
+    // A press releases the window. With the mouse still on the button, whether a hint comes
+    // again is the component's (see HintAgainAfterAClick).
+    Press();
+    EXPECT_EQ(window(), nullptr);
+    Release();
+    sim::AdvanceClock(1000);
+    MoveTo(POINT{++p.x, p.y});
+    const std::size_t shown = kind.HintAgainAfterAClick ? 3u : 2u;
+    EXPECT_EQ(Hints().size(), shown);
+
+    // ShowHint False releases a waiting window, and no hint comes.
+    MoveTo(CaptionPoint());
+    MoveTo(p);
+    ASSERT_NE(window(), nullptr);
+    kind.SetShowHint(component, false);
+    EXPECT_EQ(window(), nullptr);
+    sim::AdvanceClock(1000);
+    MoveTo(POINT{++p.x, p.y});
+    EXPECT_EQ(Hints().size(), shown);
+}
+
+// The application owns the hint window and frees what it owns when the program ends, which may
+// come before the component is freed: the component must forget the window, not free it again.
+TEST_P(CaptionBarKinds, AHintWindowFreedByTheApplicationIsForgotten) {
+    const Kind& kind = GetParam();
+    TComponent* component = Make(kind, nullptr, false, 40);
+    kind.SetHint(component, u"Menu");
+    MoveTo(Centre(kind, component));
+    THintWindow* window = kind.Bar(component).HintWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Owner(), Application);
+    delete window;
+    EXPECT_EQ(kind.Bar(component).HintWindow(), nullptr);
+    MoveTo(CaptionPoint()); // ReleaseHint with nothing to release
+    delete Form;
+}
+
+// ---- Activation --------------------------------------------------------------------------------
+
+// Another form in front: the bar forgets the hover and the press and is repainted in its normal
+// state; what becomes of a showing hint is the component's (see ActivationKeepsTheHint).
+TEST_P(CaptionBarKinds, AnActivationChangeDropsTheHoverAndThePress) {
+    const Kind& kind = GetParam();
+    for (const bool pressed : {true, false}) {
+        SCOPED_TRACE(pressed ? "pressed" : "hovered with a hint showing");
+        TComponent* component = Make(kind, nullptr, false, 40);
+        POINT p = Centre(kind, component);
+        MoveTo(p);
+        if (pressed) {
+            Press();
+            ASSERT_TRUE(kind.Down(component));
+        } else {
+            kind.SetHint(component, u"Menu");
+            MoveTo(CaptionPoint());
+            MoveTo(p);
+            sim::AdvanceClock(Application->HintPause());
+            MoveTo(POINT{++p.x, p.y});
+            ASSERT_EQ(Hints().size(), 1u);
+            ASSERT_NE(kind.Bar(component).HintWindow(), nullptr);
+            // Pressed, moved away (which releases the hint with the state) and back: hovered,
+            // with the hint showing again.
+            Press();
+            ASSERT_TRUE(kind.Down(component));
+            MoveTo(CaptionPoint());
+            MoveTo(p);
+            sim::AdvanceClock(Application->HintPause());
+            MoveTo(POINT{++p.x, p.y});
+            ASSERT_EQ(Hints().size(), 2u);
+            ASSERT_TRUE(kind.Hot(component));
+        }
+
+        auto* other = new TForm(Application);
+        other->SetBounds(600, 400, 200, 150);
+        other->Show();
+        EXPECT_FALSE(kind.Hovered(component));
+        EXPECT_FALSE(kind.Down(component));
+        EXPECT_EQ(AtButton(kind, component), Opaque(clRed))
+            << "repainted by the frame repaint that followed";
+        if (!pressed) {
+            EXPECT_EQ(kind.Bar(component).HintWindow() != nullptr, kind.ActivationKeepsTheHint);
+        }
+        Release();
+        Wait();
+        delete other;
+        delete Form;
+        Events.clear();
+    }
+}
+
+// ---- A disabled button -------------------------------------------------------------------------
+
+// Never hovered nor pressed: a press on it is the system's and moves the window, and the
+// component's mouse events still come.
+TEST_P(CaptionBarKinds, ADisabledButtonIsNeverHoveredButTheMouseEventsStillCome) {
+    const Kind& kind = GetParam();
+    TComponent* component = Make(kind, nullptr, false, 40);
+    int clicks = 0;
+    kind.OnClick(component, [&] { ++clicks; });
+    kind.SetEnabled(component, false);
+    std::vector<std::string> seen;
+    kind.SetOnMouseMove(component,
+                        TMouseMoveEvent::FromLambda([&](TObject* S, TShiftState, int X, int Y) {
+                            EXPECT_EQ(S, component);
+                            seen.push_back("move " + std::to_string(X) + "," + std::to_string(Y));
+                        }));
+    kind.SetOnMouseDown(component, TMouseEvent::FromLambda([&](TObject* S, TMouseButton B,
+                                                               TShiftState, int X, int Y) {
+                            EXPECT_EQ(S, component);
+                            EXPECT_EQ(B, mbLeft);
+                            seen.push_back("down " + std::to_string(X) + "," + std::to_string(Y));
+                        }));
+    const POINT p = Centre(kind, component);
+    const std::string at = At(p);
+    const std::string atNext = At(POINT{p.x + 1, p.y});
+    MoveTo(p);
+    EXPECT_FALSE(kind.Hovered(component));
+    MoveTo(POINT{p.x + 1, p.y});
+    EXPECT_FALSE(kind.Hovered(component));
+
+    const RECT before = WindowRect();
+    Then([] { sim::MouseMove(300, 250); });
+    Then([] { sim::MouseUp(); });
+    Press();
+    const RECT after = WindowRect();
+    // The move loop follows the mouse from the press (to a pixel).
+    EXPECT_NEAR(after.left - before.left, 300 - (p.x + 1), 1);
+    EXPECT_NEAR(after.top - before.top, 250 - p.y, 1);
+    EXPECT_FALSE(kind.Down(component));
+    EXPECT_FALSE(kind.Hovered(component));
+    EXPECT_EQ(clicks, 0);
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen[0], "move " + at);
+    EXPECT_EQ(seen[1], "move " + atNext);
+    EXPECT_EQ(seen[2], "down " + atNext);
+    delete Form; // the handlers hold this test's locals
 }
 
 } // namespace

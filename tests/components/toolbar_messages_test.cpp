@@ -1,6 +1,8 @@
 // The toolbar's window procedure driven through the simulated system as a person drives it:
 // move over a button, wait, press, move away, release; then what the toolbar, the form and
-// the system made of it.
+// the system made of it. Only what is the toolbar's own: what it shares with the menu button
+// (clicks, double clicks, the icon, the drop-down menu, hints, activation, a disabled button)
+// runs for both in caption_bar_test.cpp.
 #include "toolbar_paint_fixture.h"
 
 #include "vcl/ActnList.h"
@@ -59,24 +61,6 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Looks, ToolbarMessagesInLooks, ::testing::ValuesIn(kivo::test::kLooks),
                          kivo::test::LookName);
 
-TEST_P(ToolbarMessagesInLooks, PressAndReleaseOnOneButtonClicksItOnce) {
-    Attach();
-    Button(1)->SetOnClick(Recorder("button"));
-    const RECT before = WindowRect();
-
-    MoveTo(Centre(Button(1)));
-    EXPECT_EQ(Toolbar->Hovered(), Button(1));
-    Press();
-    EXPECT_EQ(Button(1)->State(), kbsDown);
-    EXPECT_TRUE(Clicks.empty());
-    Release();
-    EXPECT_EQ(Clicks, std::vector<std::string>{"button:button1"});
-    EXPECT_EQ(Button(1)->State(), kbsNormal);
-    // The system never saw the press: no window move started.
-    const RECT after = WindowRect();
-    EXPECT_TRUE(EqualRect(&before, &after));
-}
-
 // A button nobody configured beyond its picture: shown after the others, hovered, pressed and
 // clicked like any, with the toolbar's click, the system's cursor and no hint.
 TEST_F(ToolbarMessages, AButtonAddedWithOnlyAPictureWorksAsAnyOther) {
@@ -125,7 +109,10 @@ TEST_F(ToolbarMessages, PressOnOneReleaseOnAnotherClicksNothing) {
     EXPECT_EQ(Button(1)->State(), kbsNormal);
 }
 
-TEST_F(ToolbarMessages, ADisabledButtonIsNeverHoveredAndAPressOnItMovesTheWindow) {
+// Each hit test asks for the disabled button and is answered with nil. That it is never hovered
+// nor pressed and that a press on it moves the window is the caption bar's, for both components
+// (caption_bar_test.cpp).
+TEST_F(ToolbarMessages, ADisabledButtonIsReportedAsNoHover) {
     Attach();
     Button(1)->SetEnabled(false);
     std::vector<TKivoButton*> changes;
@@ -134,80 +121,9 @@ TEST_F(ToolbarMessages, ADisabledButtonIsNeverHoveredAndAPressOnItMovesTheWindow
     const POINT p = Centre(Button(1));
     MoveTo(p);
     EXPECT_EQ(Toolbar->Hovered(), nullptr);
-    // Each hit test asks for the disabled button and is answered with nil.
     MoveTo(POINT{p.x + 1, p.y});
     EXPECT_EQ(changes, (std::vector<TKivoButton*>{nullptr, nullptr}));
-
-    const RECT before = WindowRect();
-    Then([] { sim::MouseMove(300, 250); });
-    Then([] { sim::MouseUp(); });
-    Press();
-    const RECT after = WindowRect();
-    // The move loop follows the mouse from the press (to a pixel).
-    EXPECT_NEAR(after.left - before.left, 300 - p.x, 1);
-    EXPECT_NEAR(after.top - before.top, 250 - p.y, 1);
-    EXPECT_EQ(Button(1)->State(), kbsNormal);
     delete Form; // the handler holds this test's locals
-}
-
-TEST_F(ToolbarMessages, AllowSystemMenuDecidesWhoGetsAPressOverTheIcon) {
-    for (const bool allow : {true, false}) {
-        SCOPED_TRACE(allow ? "AllowSystemMenu" : "no system menu");
-        Attach(3, /*AOffsetX*/ 0);
-        Toolbar->SetAllowSystemMenu(allow);
-        // The first button lies over the icon, whose hit-test code is HTSYSMENU.
-        const POINT p = AtWindow(12, 10);
-        ASSERT_EQ(Toolbar->GetButtonAtXY(12, 10), Button(0));
-        MoveTo(p);
-        ASSERT_EQ(Toolbar->Hovered(), Button(0));
-        bool menuOpen = false;
-        Then([&] {
-            menuOpen = sim::MenuOpen();
-            sim::DismissMenu();
-        });
-        Press();
-        ClearSteps();
-        EXPECT_EQ(menuOpen, allow);
-        EXPECT_EQ(Button(0)->State(), allow ? kbsNormal : kbsDown);
-        Release();
-        Wait();
-        delete Form;
-        Events.clear();
-    }
-}
-
-// A button that lies over the icon and the caption: pressed on the caption, released over the
-// icon, where with AllowSystemMenu the toolbar may not take the mouse.
-TEST_F(ToolbarMessages, AReleaseThatDoesNotQualifyIsSwallowedAndClicksNothing) {
-    Attach(3, /*AOffsetX*/ 0);
-    SetSolidPicture(Button(0)->Picture(), 40, 16, clRed);
-    SetSolidPicture(Button(0)->PictureDown(), 40, 16, clBlue);
-    Button(0)->SetOnClick(Recorder("button"));
-    const TRect r = Toolbar->GetButtonRect(Button(0), TKivoButtonArea::Button);
-    const int y = (r.Top + r.Bottom) / 2;
-    ASSERT_EQ(
-        DefWindowProcW(Window(), WM_NCHITTEST, 0, MAKELPARAM(AtWindow(36, y).x, AtWindow(36, y).y)),
-        HTCAPTION);
-    ASSERT_EQ(
-        DefWindowProcW(Window(), WM_NCHITTEST, 0, MAKELPARAM(AtWindow(12, y).x, AtWindow(12, y).y)),
-        HTSYSMENU);
-    ASSERT_EQ(Toolbar->GetButtonAtXY(36, y), Button(0));
-
-    MoveTo(AtWindow(36, y));
-    Press();
-    ASSERT_EQ(Button(0)->State(), kbsDown);
-    MoveTo(AtWindow(12, y));
-    ASSERT_EQ(Toolbar->Hovered(), Button(0));
-    Release();
-    EXPECT_TRUE(Clicks.empty());
-    EXPECT_FALSE(sim::MenuOpen()) << "the system did not get the release either";
-    // Still down, and drawn so, until the hover moves.
-    EXPECT_EQ(Button(0)->State(), kbsDown);
-    EXPECT_EQ(SurfaceAt(AtWindow(20, y + 1)), kivo::test::Opaque(clBlue));
-    MoveTo(AtWindow(250, 12));
-    EXPECT_EQ(Button(0)->State(), kbsNormal);
-    EXPECT_EQ(SurfaceAt(AtWindow(20, y)), kivo::test::Opaque(clRed));
-    EXPECT_TRUE(Clicks.empty());
 }
 
 // ---- The caption bar's mouse events ------------------------------------------------------------
@@ -326,7 +242,7 @@ struct ClickCase {
     std::vector<std::string> Expected;
 };
 
-TEST_F(ToolbarMessages, ClickRules) {
+TEST_P(ToolbarMessagesInLooks, ClickRules) {
     const ClickCase cases[] = {
         {"ActionOwnHandler", true, false, true, {"execute:action"}},
         {"ActionDifferentOnClick", true, true, true, {"button:toolbar"}},
@@ -374,38 +290,9 @@ TEST_F(ToolbarMessages, ClickRules) {
 
 // ---- Double clicks ----------------------------------------------------------------------------
 
-// A second press in time and place comes as WM_NCLBUTTONDBLCLK. On a button it is a second
-// press: two clicks, and the system, which would maximise, never sees it.
-TEST_P(ToolbarMessagesInLooks, ADoubleClickOnAButtonIsTwoClicksAndNeverMaximises) {
-    Attach();
-    Button(1)->SetOnClick(Recorder("button"));
-    int presses = 0;
-    Toolbar->SetOnMouseDown(
-        TMouseEvent::FromLambda([&](TObject*, TMouseButton, TShiftState, int, int) { ++presses; }));
-    std::vector<UINT> arrived;
-    const HWND window = Window();
-    sim::SetMessageHook([&arrived, window](HWND AWnd, UINT AMsg, WPARAM, LPARAM) {
-        if (AWnd == window && (AMsg == WM_NCLBUTTONDOWN || AMsg == WM_NCLBUTTONDBLCLK))
-            arrived.push_back(AMsg);
-    });
-    const RECT before = WindowRect();
-
-    MoveTo(Centre(Button(1)));
-    sim::DoubleClick();
-    sim::PumpMessages();
-    sim::SetMessageHook({});
-    ASSERT_EQ(arrived, (std::vector<UINT>{WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK}));
-    EXPECT_EQ(Clicks, (std::vector<std::string>{"button:button1", "button:button1"}));
-    EXPECT_EQ(presses, 2);
-    EXPECT_EQ(Button(1)->State(), kbsNormal);
-    EXPECT_FALSE(IsZoomed(Window()));
-    const RECT after = WindowRect();
-    EXPECT_TRUE(EqualRect(&before, &after));
-    delete Form; // the handler holds this test's locals
-}
-
 // Anywhere else in the caption a double click stays the system's: it maximises, and the next
-// one restores.
+// one restores. Beside the bar that is the caption bar's, for both components
+// (caption_bar_test.cpp); here the toolbar's own place, in the bar but on no button.
 struct ElsewhereCase {
     const char* Name;
     std::function<POINT(ToolbarMessages&)> Where; // afresh for the window as it is now
@@ -421,7 +308,6 @@ const ElsewhereCase kElsewhere[] = {
          const TRect r = T.Toolbar->GetDisplayRect(T.Button(1), TKivoButtonArea::Button);
          return POINT{(r.Left + r.Right) / 2, r.Bottom + 1};
      }},
-    {"CaptionBesideTheBar", [](ToolbarMessages& T) { return T.AtWindow(250, 12); }},
 };
 
 class ToolbarDoubleClickElsewhere
@@ -478,85 +364,58 @@ TEST_F(ToolbarMessages, AutoCheckFlipsTheActionOncePerClick) {
     }
 }
 
-TEST_F(ToolbarMessages, ADropDownMenuOpensBelowTheButtonWhileItIsDown) {
+// Pressed, a button's picture area moves one pixel right and down (but for the first button's,
+// which gets no offset), and its drop-down menu opens below the moved picture. The rest of the
+// drop-down menu is the caption bar's, for both components (caption_bar_test.cpp).
+TEST_F(ToolbarMessages, ADropDownMenuOpensBelowThePressedPicture) {
     Attach();
     auto* menu = new TPopupMenu(Form);
     auto* item = new TMenuItem(menu);
     item->SetCaption(u"First");
     menu->Items()->Add(item);
-    int chosen = 0;
-    item->SetOnClick(TNotifyEvent::FromLambda([&](TObject*) { ++chosen; }));
     Button(1)->SetDropDownMenu(menu);
-    Button(1)->SetOnClick(Recorder("button"));
 
     MoveTo(Centre(Button(1)));
-    // Pressed, the button's picture area moves one pixel right and down.
     const TRect r = Toolbar->GetDisplayRect(Button(1), TKivoButtonArea::Button).Offset(1, 1);
-    bool downWhileOpen = false;
-    Then([&] {
-        downWhileOpen = sim::MenuOpen() && Button(1)->State() == kbsDown;
-        sim::ChooseMenuItem(u"First");
-    });
+    Then([] { sim::ChooseMenuItem(u"First"); });
     Press();
-    EXPECT_TRUE(downWhileOpen);
-    EXPECT_EQ(chosen, 1);
     ASSERT_FALSE(Events.empty());
     EXPECT_EQ(Events.front(), "menu: " + std::to_string(r.Left) + " " + std::to_string(r.Bottom));
-    // The closing hit test at (0, 0) drew the button normal; the system's move at the still
-    // cursor then hovered it again, as a person sees it with the mouse still on it.
-    EXPECT_EQ(Toolbar->Hovered(), Button(1));
-    EXPECT_EQ(Button(1)->State(), kbsNormal);
-    // The release finds no button down: no click.
     Release();
-    EXPECT_TRUE(Clicks.empty());
 }
 
-// A press outside an open menu closes it and then reaches the window under it. On the button
-// whose menu is open, that press only closes the menu: it must not open the menu again, or the
-// button could never close its own menu. On another button it presses that button.
-TEST_F(ToolbarMessages, ThePressThatClosesAButtonsMenuOnThatButtonOpensNothing) {
-    struct Case {
-        const char* Name;
-        int Target;  // the button pressed while the menu is open
-        DWORD Delay; // after the opening press: at once is a double click in time and place
-        std::size_t Menus;
-    };
-    const Case cases[] = {
-        {"the same button, a second later", 1, 1000, 1},
-        {"the same button, at once", 1, 0, 1},
-        {"another button with a menu", 2, 1000, 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        Attach();
-        auto* menu = new TPopupMenu(Form);
-        auto* item = new TMenuItem(menu);
-        item->SetCaption(u"First");
-        menu->Items()->Add(item);
-        Button(1)->SetDropDownMenu(menu);
-        Button(2)->SetDropDownMenu(menu);
-        MoveTo(Centre(Button(1)));
-        Events.clear();
-        Then([&] {
-            const POINT p = Centre(Button(c.Target));
-            sim::AdvanceClock(c.Delay);
-            sim::MouseMove(p.x, p.y);
-            sim::MouseDown();
-            sim::MouseUp();
-        });
-        Then([] { sim::DismissMenu(); }); // only a menu opened again waits for this
-        Press();
-        std::size_t menus = 0;
-        for (const std::string& e : Events)
-            menus += e.rfind("menu: ", 0) == 0;
-        EXPECT_EQ(menus, c.Menus);
-        EXPECT_FALSE(sim::MenuOpen());
-        EXPECT_FALSE(IsZoomed(Window()));
-        EXPECT_EQ(Button(1)->State(), kbsNormal);
-        ClearSteps();
-        delete Form;
-        Wait();
-    }
+// A press outside an open menu closes it and then reaches the window under it. On another button
+// with a menu it presses that button, which opens its own menu. (On the button whose menu is
+// open it only closes the menu: that is the caption bar's, for both components, in
+// caption_bar_test.cpp.)
+TEST_F(ToolbarMessages, ThePressThatClosesAButtonsMenuOnAnotherButtonOpensThatOnesMenu) {
+    Attach();
+    auto* menu = new TPopupMenu(Form);
+    auto* item = new TMenuItem(menu);
+    item->SetCaption(u"First");
+    menu->Items()->Add(item);
+    Button(1)->SetDropDownMenu(menu);
+    Button(2)->SetDropDownMenu(menu);
+    MoveTo(Centre(Button(1)));
+    Events.clear();
+    Then([&] {
+        const POINT p = Centre(Button(2));
+        sim::AdvanceClock(1000);
+        sim::MouseMove(p.x, p.y);
+        sim::MouseDown();
+        sim::MouseUp();
+    });
+    Then([] { sim::DismissMenu(); });
+    Press();
+    std::size_t menus = 0;
+    for (const std::string& e : Events)
+        menus += e.rfind("menu: ", 0) == 0;
+    EXPECT_EQ(menus, 2u);
+    EXPECT_FALSE(sim::MenuOpen());
+    EXPECT_FALSE(IsZoomed(Window()));
+    EXPECT_EQ(Button(1)->State(), kbsNormal);
+    ClearSteps();
+    delete Form;
 }
 
 // What a person sees under a cursor that has not moved, once the desktop changed beneath it.
@@ -613,7 +472,10 @@ TEST_F(ToolbarMessages, HoverIsFoundAgainWhenTheDesktopChangesUnderAStillCursor)
     }
 }
 
-TEST_F(ToolbarMessages, HintsFollowTheManualClock) {
+// Moving straight from a button whose hint shows to another button with a hint: the next hint
+// waits for its pause after the previous one was shown, and the window stays up meanwhile. The
+// hint clock on one button is the caption bar's, for both components (caption_bar_test.cpp).
+TEST_F(ToolbarMessages, TheHintMovesToTheNextButtonAfterItsPause) {
     Attach();
     Toolbar->SetShowHint(true);
     Button(1)->SetHint(u"Second");
@@ -630,52 +492,24 @@ TEST_F(ToolbarMessages, HintsFollowTheManualClock) {
 
     POINT p = Centre(Button(1));
     MoveTo(p);
-    sim::AdvanceClock(499);
-    MoveTo(POINT{++p.x, p.y});
-    EXPECT_TRUE(hints().empty()) << "before HintPause";
-    sim::AdvanceClock(1);
-    sim::PumpMessages();
-    EXPECT_TRUE(hints().empty()) << "only a mouse move shows it";
-    MoveTo(POINT{++p.x, p.y});
-    EXPECT_EQ(hints(), std::vector<std::string>{"hint: " + std::to_string(p.x) + " " +
-                                                std::to_string(p.y + 24) + " Second"});
-
-    sim::AdvanceClock(2499);
-    MoveTo(POINT{++p.x, p.y});
-    EXPECT_EQ(hints().size(), 1u);
-    sim::AdvanceClock(1);
-    MoveTo(POINT{++p.x, p.y}); // hidden: the window is gone
-    sim::AdvanceClock(5000);
-    MoveTo(POINT{++p.x, p.y});
-    EXPECT_EQ(hints().size(), 1u) << "not again until the hover changes";
-
-    // Away and back starts the pause again.
-    MoveTo(AtWindow(250, 10));
-    MoveTo(p);
     sim::AdvanceClock(500);
     MoveTo(POINT{++p.x, p.y});
-    ASSERT_EQ(hints().size(), 2u);
+    ASSERT_EQ(hints(), std::vector<std::string>{"hint: " + std::to_string(p.x) + " " +
+                                                std::to_string(p.y + 24) + " Second"});
 
-    // Straight to another button with a hint: the next hint waits for its pause after the
-    // previous one was shown.
+    const THintWindow* window = Toolbar->CaptionBar().HintWindow();
     const POINT q = Centre(Button(2));
     sim::AdvanceClock(100);
     MoveTo(q);
+    EXPECT_EQ(Toolbar->CaptionBar().HintWindow(), window) << "the same window stays";
     sim::AdvanceClock(399);
     MoveTo(POINT{q.x + 1, q.y});
-    EXPECT_EQ(hints().size(), 2u);
+    EXPECT_EQ(hints().size(), 1u);
     sim::AdvanceClock(1);
     MoveTo(POINT{q.x + 2, q.y});
-    ASSERT_EQ(hints().size(), 3u);
+    ASSERT_EQ(hints().size(), 2u);
     EXPECT_EQ(hints().back(),
               "hint: " + std::to_string(q.x + 2) + " " + std::to_string(q.y + 24) + " Third");
-
-    // A press releases the hint window; none comes back while the hover stays.
-    Press();
-    Release();
-    sim::AdvanceClock(1000);
-    MoveTo(Centre(Button(2)));
-    EXPECT_EQ(hints().size(), 3u);
 }
 
 TEST_F(ToolbarMessages, TheHoverCursorWhileHovered) {
@@ -685,18 +519,6 @@ TEST_F(ToolbarMessages, TheHoverCursorWhileHovered) {
     EXPECT_EQ(sim::CursorId(sim::CurrentCursor()), 32649); // IDC_HAND
     MoveTo(Centre(Button(0)));                             // default cursor: the system's arrow
     EXPECT_EQ(sim::CursorId(sim::CurrentCursor()), 32512);
-}
-
-TEST_F(ToolbarMessages, ActivationChangesDropTheHoverAndThePress) {
-    Attach();
-    MoveTo(Centre(Button(1)));
-    Press();
-    ASSERT_EQ(Button(1)->State(), kbsDown);
-    auto* other = new TForm(Application);
-    other->SetBounds(600, 400, 200, 150);
-    other->Show();
-    EXPECT_EQ(Toolbar->Hovered(), nullptr);
-    EXPECT_EQ(Button(1)->State(), kbsNormal);
 }
 
 TEST_F(ToolbarMessages, KscpNoneKeepsTheCaptionOutOfTheWindowText) {
@@ -712,23 +534,6 @@ TEST_F(ToolbarMessages, KscpNoneKeepsTheCaptionOutOfTheWindowText) {
     GetWindowTextW(Window(), text, 64);
     EXPECT_EQ(String(text), u"Shown");
     EXPECT_EQ(Toolbar->FormCaption(), u"Shown");
-}
-
-TEST_P(ToolbarMessagesInLooks, OnGlassTheCaptionButtonCodesBecomeCaption) {
-    struct Case {
-        int FromRight; // window x counted from the right edge
-        LRESULT System;
-    };
-    const Case cases[] = {
-        {4 + 26 * 2 + 10, HTMINBUTTON}, {4 + 26 + 10, HTMAXBUTTON}, {4 + 10, HTCLOSE}};
-    const bool glass = GetParam().Composition;
-    Attach();
-    const RECT w = WindowRect();
-    for (const Case& c : cases) {
-        const LPARAM point = MAKELPARAM(w.right - c.FromRight, w.top + 12);
-        ASSERT_EQ(DefWindowProcW(Window(), WM_NCHITTEST, 0, point), c.System);
-        EXPECT_EQ(Form->Perform(WM_NCHITTEST, 0, point), glass ? HTCAPTION : c.System);
-    }
 }
 
 TEST_F(ToolbarMessages, AClassicRegionThatMissesTheBarLeavesItAlone) {
