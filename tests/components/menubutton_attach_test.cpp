@@ -13,7 +13,7 @@
 #include <vector>
 
 using kivo::test::MenuButtonDesktop;
-using kivo::test::PrevLog;
+using kivo::test::MessageLog;
 using kivo::test::TProbeMenuButton;
 
 namespace {
@@ -44,7 +44,7 @@ protected:
         return Button;
     }
 
-    PrevLog Log; // outlives the forms: TearDown frees them while they may still log
+    MessageLog Log; // outlives the forms: TearDown frees them while they may still log
 };
 
 const char* const kFormWithMenuButton = R"(object frmMain: TForm
@@ -66,7 +66,7 @@ end
 )";
 
 TEST_F(MenuButtonAttach, ReadFromAFormResourceAttachesInLoadedAndDetachesOnVisibleFalse) {
-    for (const auto& look : kivo::test::kMenuLooks) {
+    for (const auto& look : kivo::test::kLooks) {
         SCOPED_TRACE(look.Name);
         UseLook(look);
         auto* form = new TForm(Application);

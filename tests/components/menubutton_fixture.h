@@ -9,6 +9,7 @@
 #include "toolbar_paint_fixture.h"
 
 #include "KivoMenuButton.h"
+#include "message_log.h"
 
 #include <gtest/gtest.h>
 
@@ -43,20 +44,8 @@ public:
     }
 };
 
-// A frame look: composited glass, themed without composition, or classic.
-struct MenuLook {
-    const char* Name;
-    bool Composition;
-    bool Themes;
-};
-inline constexpr MenuLook kMenuLooks[] = {
-    {"Glass", true, true}, {"Themed", false, true}, {"Classic", false, false}};
-
 class MenuButtonDesktop : public PaintDesktop {
 public:
-    void UseLook(const MenuLook& ALook) { PaintDesktop::UseLook(ALook.Composition, ALook.Themes); }
-    using PaintDesktop::UseLook;
-
     // A shown form with a menu button of solid pictures, moved right of the icon unless
     // AOffsetX says otherwise. Attached at the end.
     void Attach(int AOffsetX = 40, TKivoShowCaptionPos AShowCaption = kscpNone) {
@@ -89,28 +78,6 @@ public:
     }
 
     TProbeMenuButton* Button = nullptr;
-};
-
-// Every message the form's previous procedure sees. Installed before the component attaches,
-// it is what the component calls prev; it outlives the forms of a test.
-struct PrevLog {
-    TWndMethod Previous;
-    std::vector<UINT> Seen;
-    int Count(UINT AMsg) const {
-        int n = 0;
-        for (UINT m : Seen)
-            n += m == AMsg ? 1 : 0;
-        return n;
-    }
-    void Install(TCustomForm* AForm) {
-        Previous = AForm->WindowProc();
-        AForm->SetWindowProc(TWndMethod::FromLambda(
-            [this](TMessage& AMessage) {
-                Seen.push_back(AMessage.Msg);
-                Previous(AMessage);
-            },
-            this));
-    }
 };
 
 } // namespace kivo::test

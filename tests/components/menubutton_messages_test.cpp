@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+using kivo::test::Look;
 using kivo::test::MenuButtonDesktop;
-using kivo::test::MenuLook;
 using kivo::test::Opaque;
 
 namespace {
@@ -28,11 +28,10 @@ protected:
 };
 
 class MenuButtonMessagesInLooks : public MenuButtonMessages,
-                                  public ::testing::WithParamInterface<MenuLook> {};
+                                  public ::testing::WithParamInterface<Look> {};
 
-INSTANTIATE_TEST_SUITE_P(Looks, MenuButtonMessagesInLooks,
-                         ::testing::ValuesIn(kivo::test::kMenuLooks),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Looks, MenuButtonMessagesInLooks, ::testing::ValuesIn(kivo::test::kLooks),
+                         kivo::test::LookName);
 
 TEST_F(MenuButtonMessages, PressHereReleaseThereClicksNothing) {
     Attach();

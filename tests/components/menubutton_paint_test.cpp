@@ -11,8 +11,8 @@
 #include <vector>
 
 using kivo::test::Image;
+using kivo::test::Look;
 using kivo::test::MenuButtonDesktop;
-using kivo::test::MenuLook;
 using kivo::test::Opaque;
 using kivo::test::Rgb;
 using kivo::test::RgbOf;
@@ -20,10 +20,10 @@ using kivo::test::RgbOf;
 namespace {
 
 class MenuButtonPaintInLooks : public MenuButtonDesktop,
-                               public ::testing::WithParamInterface<MenuLook> {};
+                               public ::testing::WithParamInterface<Look> {};
 
-INSTANTIATE_TEST_SUITE_P(Looks, MenuButtonPaintInLooks, ::testing::ValuesIn(kivo::test::kMenuLooks),
-                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Looks, MenuButtonPaintInLooks, ::testing::ValuesIn(kivo::test::kLooks),
+                         kivo::test::LookName);
 
 TEST_P(MenuButtonPaintInLooks, EachStateShowsItsPicture) {
     UseLook(GetParam());

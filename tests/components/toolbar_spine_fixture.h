@@ -6,6 +6,7 @@
 // tests' fixture.
 
 #include "KivoToolbar.h"
+#include "message_log.h"
 
 #include "vcl/Forms.h"
 #if !defined(_WIN32)
@@ -57,26 +58,7 @@ protected:
     }
 };
 
-// Every message the form's procedure sees, passed on to the procedure it replaced.
-struct MessageLog {
-    TWndMethod Previous;
-    std::vector<UINT> Seen;
-    int Count(UINT AMsg) const {
-        int n = 0;
-        for (UINT m : Seen)
-            n += m == AMsg ? 1 : 0;
-        return n;
-    }
-    void Install(TCustomForm* AForm) {
-        Previous = AForm->WindowProc();
-        AForm->SetWindowProc(TWndMethod::FromLambda(
-            [this](TMessage& AMessage) {
-                Seen.push_back(AMessage.Msg);
-                Previous(AMessage);
-            },
-            this));
-    }
-};
+using kivo::test::MessageLog;
 
 class SpineDesktop : public ::testing::Test {
 protected:
