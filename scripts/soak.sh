@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Soaks the programs under AddressSanitizer and UndefinedBehaviorSanitizer: each program driven
-# by a long seeded random script through the headless runner (scripts/soak.py, which holds
-# the table of each program's points).
+# by a long seeded random script through the headless runner (scripts/soak.py, which finds the
+# program's buttons through the runner's "layout" command).
 #   scripts/soak.sh [PROGRAM...] [--steps N] [--seed S] [--short]
 # Default: every program of demos/programs.txt, 20000 steps each, a fresh seed each run
 # (printed; --seed with the same --steps replays a run). --short is 2000 steps (CI).
