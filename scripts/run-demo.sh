@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds one demonstration program and runs it.
 #   scripts/run-demo.sh [PROGRAM] [OPTIONS...]
-# PROGRAM is barshow (the default), barshow-lists or knobshow; the options go to the program
+# PROGRAM is one of demos/programs.txt, barshow by default; the options go to the program
 # (see the README). Only the program is built, not the tests or the benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,8 +10,8 @@ if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
     program=$1
     shift
 fi
-if [ ! -f "demos/$program/CMakeLists.txt" ]; then
-    echo "run-demo.sh: no program '$program'; the programs are: $(ls demos | grep -v CMakeLists | tr '\n' ' ')" >&2
+if ! grep -qx -- "$program" demos/programs.txt; then
+    echo "run-demo.sh: no program '$program'; the programs are: $(grep -v '^#' demos/programs.txt | tr '\n' ' ')" >&2
     exit 2
 fi
 bash scripts/install-deps.sh

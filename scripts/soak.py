@@ -10,6 +10,10 @@ restores, waits for hints, and opens the application menu to dismiss it or choos
 runner. Every STATS_EVERY steps it comes to rest (restored, active, the mouse in the client area, no
 menu, no hint) and asks the runner for a "stats:" line; at the end it chooses the exit item.
 
+Where the buttons, the empty caption and the client area are comes from the form itself: a
+first short run asks the program with the runner's "layout" command, so a changed layout moves
+the soak with it instead of leaving it pressing empty caption.
+
 It fails when the program exits with an error (the sanitizers' included), does not report
 "closed", or when the GDI object count or the resident memory at the last rest is above that
 at the first rest after step 1000. The seed is printed; the same seed and steps replay the
@@ -23,33 +27,10 @@ import subprocess
 import sys
 import time
 
-# Per program, in window coordinates of the main form (see each program's tour.txt):
-#   buttons   the caption bar's buttons to hover and click (the menu opener apart); a program
-#             whose only button opens the menu has none, and its opener is only hovered
-#   caption   a box of empty caption, clear of the system's caption buttons
-#   client    a box of the client area
-#   menu      the point whose press opens the application menu, and the items that may be
-#             chosen from it during the run
-#   exit      the menu item that ends the program, chosen once at the end
-PROGRAMS = {
-    "barshow": {
-        "buttons": [(150, 11), (172, 11), (194, 11), (228, 11)],
-        "caption": (260, 8, 520, 24),
-        "client": (20, 60, 620, 420),
-        "menu": ((60, 11), ["New", "Open", "Save", "Save As ..."]),
-        "exit": "Exit",
-    },
-}
-# The same bar, with its pictures from an image list and its clicks from actions.
-PROGRAMS["barshow-lists"] = dict(PROGRAMS["barshow"])
-# One application button, whose press opens the menu; the caption follows it.
-PROGRAMS["knobshow"] = {
-    "buttons": [],
-    "caption": (200, 8, 480, 24),
-    "client": (20, 60, 560, 350),
-    "menu": ((60, 11), ["New", "Open", "Save", "Save As ..."]),
-    "exit": "Exit",
-}
+# Every program's application menu: the items that may be chosen during the run, and the one
+# that ends the program, chosen once at the end.
+MENU_ITEMS = ["New", "Open", "Save", "Save As ..."]
+EXIT_ITEM = "Exit"
 
 STATS_EVERY = 250
 FIRST_READING = 1000  # the first thousand steps settle caches, pools and the quarantine
@@ -58,6 +39,61 @@ FIRST_READING = 1000  # the first thousand steps settle caches, pools and the qu
 # shows well past it over a full run.
 RSS_SLACK_KB = 8192
 RSS_SLACK_SHARE = 0.10
+
+
+class LayoutError(Exception):
+    pass
+
+
+def read_layout(binary, out):
+    """The program's own layout, in window coordinates of its main form, as the soak uses it:
+        buttons   boxes of the caption bar's command buttons, to hover and click (a program
+                  whose only button opens the menu has none, and its opener is only hovered)
+        opener    the box of the button whose press opens the application menu
+        caption   a box of empty caption: past the bar's last button, clear of the system's
+                  caption buttons
+        client    a box of the client area
+    Read from the runner's "layout" lines (a run of its own, the script ending at once)."""
+    probe = os.path.join(out, "layout.txt")
+    with open(probe, "w") as f:
+        f.write("wait 100\nlayout\n")
+    run = subprocess.run([binary, "--headless", "--script", probe, "--out", out],
+                         capture_output=True, text=True)
+    if run.returncode != 0:
+        raise LayoutError("the layout run ended with status %d:\n%s"
+                          % (run.returncode, run.stderr[-4000:]))
+    window = re.search(r"^layout: window (\d+) (\d+) client (-?\d+) (-?\d+) (-?\d+) (-?\d+) "
+                       r"caption (-?\d+) (-?\d+) (-?\d+) (-?\d+)$", run.stdout, re.M)
+    if not window:
+        raise LayoutError("the program printed no layout line")
+    numbers = [int(v) for v in window.groups()]
+    client, caption = tuple(numbers[2:6]), tuple(numbers[6:10])
+    buttons = [(tuple(int(v) for v in m.groups()[:4]), m.group(5)) for m in re.finditer(
+        r"^button: (-?\d+) (-?\d+) (-?\d+) (-?\d+) (command|menu|separator)$",
+        run.stdout, re.M)]
+    if not buttons:
+        raise LayoutError("the program reported no caption-bar buttons")
+    commands = [box for box, kind in buttons if kind == "command"]
+    openers = [box for box, kind in buttons if kind == "menu"]
+    if not openers:
+        raise LayoutError("no caption-bar button opens a menu")
+    for box in commands + openers[:1]:
+        if box[2] <= box[0] or box[3] <= box[1]:
+            raise LayoutError("a caption-bar button has no area: %s" % (box,))
+    # Clear of the buttons by half the caption's height; the middle half of its height.
+    band = caption[3] - caption[1]
+    bar_end = max(box[2] for box, _ in buttons)
+    empty = (bar_end + band // 2, caption[1] + band // 4, caption[2] - band // 2,
+             caption[3] - band // 4)
+    if empty[2] <= empty[0]:
+        raise LayoutError("the caption bar leaves no empty caption")
+    dx, dy = (client[2] - client[0]) // 20, (client[3] - client[1]) // 20
+    return {
+        "buttons": commands,
+        "opener": openers[0],
+        "caption": empty,
+        "client": (client[0] + dx, client[1] + dy, client[2] - 1 - dx, client[3] - 1 - dy),
+    }
 
 
 class Walker:
@@ -73,8 +109,12 @@ class Walker:
         self.maximised = False
         self.inactive = False
 
-    def jitter(self, point, d=3):
-        return point[0] + self.rng.randint(-d, d), point[1] + self.rng.randint(-d, d)
+    def within(self, box):
+        """A point in the middle half of a button's box (right and bottom excluded)."""
+        x0, y0, x1, y1 = box
+        w, h = x1 - x0, y1 - y0
+        return (self.rng.randint(x0 + w // 4, x1 - 1 - w // 4),
+                self.rng.randint(y0 + h // 4, y1 - 1 - h // 4))
 
     def inside(self, box):
         return self.rng.randint(box[0], box[2]), self.rng.randint(box[1], box[3])
@@ -99,14 +139,14 @@ class Walker:
             weights=[20, 5, 8, 10, 12, 5, 4, 10, 5, 4, 6])[0]
         if not program["buttons"]:
             if kind in ("hover", "hint", "click", "cancel"):
-                return ["wmove %d %d" % self.jitter(program["menu"][0])]
+                return ["wmove %d %d" % self.within(program["opener"])]
             if kind == "dblclick":
                 kind = "window"
-        button = self.jitter(rng.choice(program["buttons"] or [program["menu"][0]]), 2)
+        button = self.within(rng.choice(program["buttons"] or [program["opener"]]))
         if kind == "hover":
-            return ["wmove %d %d" % self.jitter(rng.choice(program["buttons"]))]
+            return ["wmove %d %d" % self.within(rng.choice(program["buttons"]))]
         if kind == "hint":  # a hint shows at the first move after the hint pause
-            x, y = self.jitter(rng.choice(program["buttons"]), 2)
+            x, y = self.within(rng.choice(program["buttons"]))
             return ["wmove %d %d" % (x, y), "wait %d" % rng.choice([600, 900, 2500]),
                     "wmove %d %d" % (x + 1, y)]
         if kind == "caption":
@@ -136,13 +176,13 @@ class Walker:
             command = rng.choice(["maximize", "restore"])
             self.maximised = command == "maximize"
             return [command, "wait %d" % rng.randint(0, 200)]
-        opener, items = program["menu"]
-        choice = "dismiss" if rng.random() < 0.4 else "choose " + rng.choice(items)
+        choice = "dismiss" if rng.random() < 0.4 else "choose " + rng.choice(MENU_ITEMS)
         self.maximised = self.inactive = False
         x0, y0, x1, y1 = program["client"]
         # Past the double-click time: a second press there would be a double click, not a press.
         return ["restore", "activate", "wmove %d %d" % ((x0 + x1) // 2, (y0 + y1) // 2),
-                "wait 600", "wmove %d %d" % opener, "press", choice, "release"]
+                "wait 600", "wmove %d %d" % self.within(program["opener"]), "press", choice,
+                "release"]
 
 
 def make_script(program, seed, steps):
@@ -156,8 +196,8 @@ def make_script(program, seed, steps):
         lines += walker.step()
     lines += walker.rest()
     marks.append(steps)
-    lines += ["wait 600", "wmove %d %d" % program["menu"][0], "press",
-              "choose " + program["exit"]]
+    lines += ["wait 600", "wmove %d %d" % walker.within(program["opener"]), "press",
+              "choose " + EXIT_ITEM]
     return "\n".join(lines) + "\n", marks
 
 
@@ -169,16 +209,19 @@ def main():
     ap.add_argument("--seed", type=int, default=None)
     ap.add_argument("--out", default=".")
     args = ap.parse_args()
-    if args.program not in PROGRAMS:
-        print("soak.py: no table entry for '%s'" % args.program, file=sys.stderr)
-        return 2
     if args.steps < FIRST_READING + STATS_EVERY:
         print("soak.py: at least %d steps" % (FIRST_READING + STATS_EVERY), file=sys.stderr)
         return 2
     seed = args.seed if args.seed is not None else int(time.time() * 1000) % 1000000007
     print("soak %s: seed %d, %d steps" % (args.program, seed, args.steps), flush=True)
-    script, marks = make_script(PROGRAMS[args.program], seed, args.steps)
     os.makedirs(args.out, exist_ok=True)
+    try:
+        layout = read_layout(args.binary, args.out)
+    except LayoutError as e:
+        print("soak %s: FAILED: %s" % (args.program, e), file=sys.stderr)
+        return 1
+    print("soak %s: layout %s" % (args.program, layout), flush=True)
+    script, marks = make_script(layout, seed, args.steps)
     path = os.path.join(args.out, "%s-%d.txt" % (args.program, seed))
     with open(path, "w") as f:
         f.write(script)

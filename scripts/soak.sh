@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Soaks the programs under AddressSanitizer and UndefinedBehaviorSanitizer: each program driven
-# by a long seeded random script through the headless runner (scripts/soak.py, which holds
-# the table of each program's points).
+# by a long seeded random script through the headless runner (scripts/soak.py, which finds the
+# program's buttons through the runner's "layout" command).
 #   scripts/soak.sh [PROGRAM...] [--steps N] [--seed S] [--short]
-# Default: every program with an entry in the table, 20000 steps each, a fresh seed each run
+# Default: every program of demos/programs.txt, 20000 steps each, a fresh seed each run
 # (printed; --seed with the same --steps replays a run). --short is 2000 steps (CI).
 # The programs are built in build-asan/, as scripts/test.sh --sanitize builds them.
 set -euo pipefail
@@ -21,14 +21,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 if [ ${#programs[@]} -eq 0 ]; then
-    for d in demos/*/; do
-        p=$(basename "$d")
-        if python3 -c "import sys; sys.path.insert(0, 'scripts'); import soak; sys.exit('$p' not in soak.PROGRAMS)"; then
-            programs+=("$p")
-        elif [ -f "demos/$p/CMakeLists.txt" ]; then
-            echo "soak.sh: $p has no entry in PROGRAMS of scripts/soak.py; not soaked" >&2
-        fi
-    done
+    mapfile -t programs < <(grep -v '^#' demos/programs.txt)
 fi
 bash scripts/install-deps.sh
 command -v python3 >/dev/null || bash scripts/install-fuzz-deps.sh

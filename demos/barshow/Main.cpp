@@ -47,9 +47,6 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {}
 TfrmMain::~TfrmMain() {
     if (frmMain == this)
         frmMain = nullptr;
-    // The window's last messages still paint the caption bar, which calls this form's drawing
-    // handlers: let them arrive while this form is whole, not from the base destructor.
-    DestroyHandle();
 }
 
 void TfrmMain::miExitClick(TObject*) {

@@ -4,14 +4,21 @@
 #include "Main.h"
 #include "kBarshowTour.h"
 
+#include "CaptionButtons.h"
 #include "host/host.h"
 
 int main(int argc, char** argv) {
-    return host::RunProgram(argc, argv, kBarshowTour, [] {
+    host::Program program;
+    program.DefaultTour = kBarshowTour;
+    program.CaptionButtons = [] {
+        return demos::CaptionButtonsOf(frmMain != nullptr ? frmMain->kivoToolbar : nullptr);
+    };
+    program.Body = [] {
         Application->Initialize();
         Application->SetMainFormOnTaskBar(true);
         Application->SetTitle(u"Kivo Components - Toolbar Demo");
         Application->CreateForm(frmMain);
         Application->Run();
-    });
+    };
+    return host::RunProgram(argc, argv, program);
 }

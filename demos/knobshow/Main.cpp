@@ -42,9 +42,6 @@ TForm4::TForm4(TComponent* AOwner) : TForm(AOwner) {}
 TForm4::~TForm4() {
     if (Form4 == this)
         Form4 = nullptr;
-    // The window's last messages still paint the caption bar, which calls this form's drawing
-    // handler: let them arrive while this form is whole, not from the base destructor.
-    DestroyHandle();
 }
 
 void TForm4::miExitClick(TObject*) {

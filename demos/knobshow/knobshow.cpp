@@ -4,14 +4,21 @@
 #include "Main.h"
 #include "kKnobshowTour.h"
 
+#include "CaptionButtons.h"
 #include "host/host.h"
 
 int main(int argc, char** argv) {
-    return host::RunProgram(argc, argv, kKnobshowTour, [] {
+    host::Program program;
+    program.DefaultTour = kKnobshowTour;
+    program.CaptionButtons = [] {
+        return demos::CaptionButtonsOf(Form4 != nullptr ? Form4->kivoMenuButton : nullptr);
+    };
+    program.Body = [] {
         Application->Initialize();
         Application->SetMainFormOnTaskBar(true);
         Application->SetTitle(u"Kivo Components - MenuButton Demo");
         Application->CreateForm(Form4);
         Application->Run();
-    });
+    };
+    return host::RunProgram(argc, argv, program);
 }

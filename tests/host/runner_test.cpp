@@ -196,6 +196,44 @@ TEST_F(Runner, StatsReportsTheLiveGdiObjectsAndTheResidentMemory) {
     EXPECT_EQ(Lines[1], "message: Panel clicked");
 }
 
+// What a script that finds its way by the form's own layout reads: the window as it is now
+// (here restored, then maximised) and the caption-bar buttons the program reports, in the
+// window's coordinates.
+TEST_F(Runner, LayoutReportsTheWindowAndTheProgramsCaptionButtons) {
+    using Kind = host::CaptionButton::Kind;
+    host::Program program;
+    program.Body = PlainBody;
+    int asked = 0;
+    program.CaptionButtons = [&asked] {
+        ++asked;
+        return std::vector<host::CaptionButton>{{{3, 1, 119, 22}, Kind::Menu},
+                                                {{119, 3, 139, 3}, Kind::Separator},
+                                                {{139, 3, 161, 19}, Kind::Command}};
+    };
+    const std::string path = OutputPath(TestDir + "/script.txt");
+    std::ofstream(path, std::ios::binary) << "layout\nmaximize\nlayout\n";
+    EXPECT_EQ(RunArgs({"plain", "--headless", "--script", path, "--out", OutDir}, &program), 0);
+    const std::vector<std::string> buttons = {
+        "button: 3 1 119 22 menu", "button: 119 3 139 3 separator", "button: 139 3 161 19 command"};
+    std::vector<std::string> expected = {
+        // 320 x 200 at (100, 80): the frame 4, the caption 22; three system buttons of 26.
+        "layout: window 320 200 client 4 26 316 196 caption 4 4 238 26"};
+    expected.insert(expected.end(), buttons.begin(), buttons.end());
+    // Maximised: the frame outside the screen, the client the screen below the caption.
+    expected.push_back("layout: window 1288 808 client 4 26 1284 804 caption 4 4 1206 26");
+    expected.insert(expected.end(), buttons.begin(), buttons.end());
+    expected.push_back("closed");
+    EXPECT_EQ(Lines, expected);
+    EXPECT_EQ(asked, 2);
+
+    // A program that names no buttons has the window's line alone.
+    Lines.clear();
+    EXPECT_EQ(Run("layout\n"), 0);
+    EXPECT_EQ(Lines,
+              (std::vector<std::string>{
+                  "layout: window 320 200 client 4 26 316 196 caption 4 4 238 26", "closed"}));
+}
+
 TEST_F(Runner, BadScriptsStopWithStatusTwoNamingTheLine) {
     struct Case {
         const char* Script;
@@ -215,6 +253,7 @@ TEST_F(Runner, BadScriptsStopWithStatusTwoNamingTheLine) {
         {"\n\nwait 10\nchoose Nothing\n", 4}, // no menu open: found while running
         {"dismiss\n", 1},                     // the same for dismiss
         {"stats now\n", 1},                   // no arguments expected
+        {"layout all\n", 1},                  // the same for layout
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Script);

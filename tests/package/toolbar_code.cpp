@@ -27,10 +27,6 @@ public:
         toolbar->SetVisible(true);
     }
 
-    // The window's last messages still paint the caption bar through this form's handlers:
-    // they must arrive while the form is whole, not from the base destructor.
-    ~TToolbarForm() override { DestroyHandle(); }
-
 private:
     // The buttons have no pictures; each shows its caption instead.
     void DrawButton(TObject*, TKivoButton* AButton, TCanvas* const TargetCanvas, TRect BtnRect,

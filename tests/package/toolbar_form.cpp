@@ -12,9 +12,6 @@
 class TfrmToolbar : public TForm {
 public:
     explicit TfrmToolbar(TComponent* AOwner) : TForm(AOwner) {}
-    // The window's last messages still paint the caption bar through this form's handlers:
-    // they must arrive while the form is whole, not from the base destructor.
-    ~TfrmToolbar() override { DestroyHandle(); }
 
     // Bound by name from the form resource.
     void kivoToolbarDrawButton(TObject*, TKivoButton* AButton, TCanvas* const TargetCanvas,

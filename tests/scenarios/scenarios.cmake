@@ -7,7 +7,7 @@
 #   kivo_scenario_tests(<test name prefix>)
 function(kivo_scenario_tests prefix)
     set(root ${PROJECT_SOURCE_DIR}/tests/scenarios)
-    foreach(program barshow barshow-lists knobshow)
+    foreach(program ${KIVO_PROGRAMS})
         file(GLOB scripts CONFIGURE_DEPENDS ${root}/${program}/*.script)
         if(NOT scripts)
             message(FATAL_ERROR "tests/scenarios/${program} holds no *.script")

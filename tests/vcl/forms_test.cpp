@@ -468,6 +468,120 @@ TEST_F(Forms, CloseHidesFreesOrKeepsAsOnCloseSays) {
     }
 }
 
+// ---- Freeing -------------------------------------------------------------------------------
+
+// What reached a form's own class while it was being freed: each message its WndProc override
+// and its replacement WindowProc (bound to the form, as a caption-bar component's hook calls the
+// form's handlers) saw, and OnDestroy, each with whether the form's own destructor had begun.
+struct FreeingLog {
+    struct Call {
+        std::string What;
+        bool Whole;
+    };
+    std::vector<Call> Calls;
+    bool Whole = true;
+
+    void Add(std::string AWhat) { Calls.push_back({std::move(AWhat), Whole}); }
+};
+FreeingLog* gFreeingLog = nullptr;
+
+class TfrmLogsItsEnd : public TForm {
+public:
+    explicit TfrmLogsItsEnd(TComponent* AOwner) : TForm(AOwner) {
+        FPrevious = WindowProc();
+        SetWindowProc(TWndMethod(this, &TfrmLogsItsEnd::HookedProc));
+        SetOnDestroy(TNotifyEvent(this, &TfrmLogsItsEnd::FormDestroy));
+    }
+    ~TfrmLogsItsEnd() override { gFreeingLog->Whole = false; }
+
+protected:
+    void WndProc(TMessage& AMessage) override {
+        if (AMessage.Msg == WM_DESTROY || AMessage.Msg == WM_NCDESTROY)
+            gFreeingLog->Add("WndProc " + Name(AMessage.Msg));
+        TForm::WndProc(AMessage);
+    }
+
+private:
+    static std::string Name(UINT AMsg) {
+        return AMsg == WM_DESTROY ? "WM_DESTROY" : "WM_NCDESTROY";
+    }
+    void HookedProc(TMessage& AMessage) {
+        if (AMessage.Msg == WM_DESTROY || AMessage.Msg == WM_NCDESTROY)
+            gFreeingLog->Add("WindowProc " + Name(AMessage.Msg));
+        FPrevious(AMessage);
+    }
+    void FormDestroy(TObject*) { gFreeingLog->Add("OnDestroy"); }
+
+    TWndMethod FPrevious;
+};
+
+// However a form is freed, its window goes and OnDestroy runs before its own class's destructor:
+// a program's form needs no DestroyHandle of its own to keep its handlers from being called on
+// a half-destroyed object.
+TEST_F(Forms, AFormIsWholeForItsLastMessagesHoweverItIsFreed) {
+    // Each makes a form, shows it and frees it, and returns the window it had.
+    struct Case {
+        const char* Name;
+        std::function<HWND()> MakeAndFree;
+    };
+    const Case cases[] = {
+        {"freed by its owner",
+         [] {
+             auto* owner = new TComponent(nullptr);
+             auto* form = new TfrmLogsItsEnd(owner);
+             form->Show();
+             HWND handle = form->Handle();
+             delete owner;
+             return handle;
+         }},
+        {"delete",
+         [] {
+             auto* form = new TfrmLogsItsEnd(nullptr);
+             form->Show();
+             HWND handle = form->Handle();
+             delete form;
+             return handle;
+         }},
+        {"Release",
+         [] {
+             auto* form = new TfrmLogsItsEnd(Application);
+             form->Show();
+             HWND handle = form->Handle();
+             form->Release();
+             sim::PumpMessages();
+             return handle;
+         }},
+        {"the application at the end of Run",
+         [this] {
+             TfrmLogsItsEnd* form = nullptr;
+             Application->CreateForm(form);
+             HWND handle = form->Handle();
+             Then([form] { form->Close(); });
+             Application->Run();
+             return handle;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FreeingLog log;
+        gFreeingLog = &log;
+        HWND handle = c.MakeAndFree();
+        ASSERT_FALSE(log.Whole) << "the form was not freed";
+        EXPECT_FALSE(IsWindow(handle));
+        std::vector<std::string> whole, late;
+        for (const FreeingLog::Call& call : log.Calls)
+            (call.Whole ? whole : late).push_back(call.What);
+        EXPECT_EQ(whole, (std::vector<std::string>{"OnDestroy", "WindowProc WM_DESTROY",
+                                                   "WndProc WM_DESTROY", "WindowProc WM_NCDESTROY",
+                                                   "WndProc WM_NCDESTROY"}));
+        EXPECT_TRUE(late.empty()) << "first after its destructor began: " << late.front();
+        gFreeingLog = nullptr;
+        ClearSteps();
+        TearDown();
+        SetUp();
+    }
+}
+
 // ---- Painting ------------------------------------------------------------------------------
 
 // The client area of a form's window as it is on the window's surface.

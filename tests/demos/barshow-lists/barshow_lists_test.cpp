@@ -1,13 +1,12 @@
 // barshow-lists: its form resource read into the form (the image list, the actions and the
 // menu bound to them), the actions at work on the toolbar and the menu while the program
-// runs, and the program itself run on scripts in the three looks, its pictures compared with
-// references and with barshow's.
+// runs, and the program's command pictures compared with barshow's (what every program does is
+// in ../program_test.cpp).
 
 #include "Main.h"
+#include "demo_program.h"
 #include "forms_fixture.h"
 #include "image_compare.h"
-#include "kMainFormResource.h"
-#include "program_run.h"
 
 #include "vcl/Graphics.h"
 #include "vcl/PngImage.h"
@@ -23,7 +22,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 using namespace kivo::test;
@@ -67,23 +65,6 @@ const std::vector<std::u16string> kInfoLines = {
 
 // The list's images are barshow's command pictures, in the actions' image index order.
 const char* const kCommandArt[] = {"cmd_new.png", "cmd_open.png", "cmd_save.png", "cmd_help.png"};
-
-std::pair<int, int> SizeOf(TPicture* APicture) {
-    TGraphic* g = APicture ? APicture->Graphic() : nullptr;
-    return g ? std::pair{g->Width(), g->Height()} : std::pair{0, 0};
-}
-
-// A picture of the form is an 8-bit RGBA PNG with some pixels neither clear nor opaque.
-void ExpectSoftRgbaPng(TPicture* APicture, int AWidth, int AHeight, const std::string& AWhat) {
-    auto* png = dynamic_cast<TPngImage*>(APicture->Graphic());
-    ASSERT_NE(png, nullptr) << AWhat;
-    EXPECT_EQ(png->Width(), AWidth) << AWhat;
-    EXPECT_EQ(png->Height(), AHeight) << AWhat;
-    int soft = 0;
-    for (std::size_t i = 3; i < png->Pixels().size(); i += 4)
-        soft += png->Pixels()[i] > 0 && png->Pixels()[i] < 255;
-    EXPECT_GT(soft, 0) << AWhat << " has no soft alpha edge";
-}
 
 std::uint32_t PremultipliedArgb(std::uint32_t AArgb) {
     const std::uint32_t a = AArgb >> 24;
@@ -353,17 +334,6 @@ TEST_F(BarshowListsForm, ToolbarButtonsTakeCaptionHintAndImageFromTheirActions) 
     EXPECT_EQ(bar->FirstButton(), Button(0));
 }
 
-// The committed Main.kfm is the expanded template the program embeds, so a reader of the
-// repository sees what the program reads.
-TEST(BarshowListsResource, CommittedResourceIsTheEmbeddedOne) {
-    std::ifstream in(DEMO_COMMITTED_KFM, std::ios::binary);
-    ASSERT_TRUE(in) << DEMO_COMMITTED_KFM;
-    std::ostringstream text;
-    text << in.rdbuf();
-    EXPECT_TRUE(text.str() == kMainFormResource)
-        << "Main.kfm is stale: build the target barshow-lists_kfm_update";
-}
-
 // ---- The handlers -----------------------------------------------------------------------------
 
 TEST_F(BarshowListsForm, EveryActionButExitShowsItsOwnCaption) {
@@ -376,18 +346,6 @@ TEST_F(BarshowListsForm, EveryActionButExitShowsItsOwnCaption) {
                                                 "message: Button \"Save As ...\" has been clicked!",
                                                 "message: Button \"Help\" has been clicked!"}));
 }
-
-// A transparent 32-bit canvas standing in for the caption bar the toolbar paints on.
-struct BarCanvas {
-    TBitmap Bitmap;
-    BarCanvas() {
-        Bitmap.Canvas()->Brush()->SetColor(clBlack);
-        Bitmap.SetPixelFormat(pf32bit);
-        Bitmap.SetSize(260, 90);
-        Bitmap.Canvas()->Brush()->SetStyle(bsClear);
-    }
-    Image Read() { return ReadImage(Bitmap.Canvas()->Handle()); }
-};
 
 TEST_F(BarshowListsForm, HighlightIsDrawnBehindHoveredCommandsOnly) {
     TKivoToolbar* bar = frmMain->kivoToolbar;
@@ -648,176 +606,26 @@ TEST_F(BarshowListsRunning, ActionCaptionAndHintChangesReachTheButtonAndTheMenu)
 
 // ---- The program ------------------------------------------------------------------------------
 
-// The program under test, started as a person would start it.
-ProgramRun RunProgram(const std::vector<std::string>& AArgs, const std::string& AEnv = "") {
-    return RunProgramAt(DEMO_PROGRAM, AArgs, AEnv);
-}
-
-struct Look {
-    std::string Name;
-    std::vector<std::string> Options;
-    int MenuLeft, MenuTop; // where the application menu opens, window coordinates
-};
-
-const std::vector<Look> kLooks = {{"composited", {}, 3, 22},
-                                  {"themed", {"--composition", "off"}, 3, 22},
-                                  {"classic", {"--composition", "off", "--themes", "off"}, 4, 25}};
-
-ProgramRun RunScript(const std::string& AName, const std::string& AScript,
-                     std::vector<std::string> AOptions = {}) {
-    const std::string script = OutputPath("barshow-lists/" + AName + ".txt");
-    std::ofstream(script, std::ios::binary) << AScript;
-    std::vector<std::string> args = {"--headless", "--script", script, "--out",
-                                     OutputPath("barshow-lists/" + AName)};
-    args.insert(args.end(), AOptions.begin(), AOptions.end());
-    return RunProgram(args);
-}
-
-// The form is centred on the 1280 × 800 screen: 651 × 456 with its frame.
-constexpr int kWindowLeft = (1280 - 651) / 2, kWindowTop = (800 - 456) / 2;
-
-std::string At(int AX, int AY) {
-    return std::to_string(kWindowLeft + AX) + " " + std::to_string(kWindowTop + AY);
-}
-
-// Each command's click goes through its action once; the menu's Save As ... through its own;
-// the application button and the separators click nothing; Exit ends the program at once.
-TEST(BarshowListsProgram, ClicksGoThroughTheActionsInEveryLook) {
-    for (const Look& look : kLooks) {
-        SCOPED_TRACE(look.Name);
-        const ProgramRun run = RunScript("clicks-" + look.Name,
-                                         "wclick 150 11\n"
-                                         "wclick 172 11\n"
-                                         "wclick 194 11\n"
-                                         "wclick 228 11\n"
-                                         "wclick 129 11\n" // the separator after Demo app
-                                         "wclick 129 20\n" // lower down in it
-                                         "wclick 211 11\n" // the separator before Help
-                                         "wait 600\nwmove 60 11\npress\nchoose Save As ...\n"
-                                         "release\nwait 600\nwclick 60 11\ndismiss\n"
-                                         "wait 600\nwmove 60 11\npress\nchoose Exit\n"
-                                         "snap never\n",
-                                         look.Options);
-        const std::string menu = "menu: " + At(look.MenuLeft, look.MenuTop);
-        EXPECT_EQ(run.Status, 0);
-        EXPECT_EQ(run.Lines,
-                  (std::vector<std::string>{"message: Button \"New\" has been clicked!",
-                                            "message: Button \"Open\" has been clicked!",
-                                            "message: Button \"Save\" has been clicked!",
-                                            "message: Button \"Help\" has been clicked!", menu,
-                                            "message: Button \"Save As ...\" has been clicked!",
-                                            menu, menu, "closed"}));
-        EXPECT_FALSE(std::filesystem::exists(
-            OutputPath("barshow-lists/clicks-" + look.Name + "/never.png")));
-    }
-}
-
-// The hints are the actions' hints, 24 pixels below the pointer; the separators and the
-// application button have none, however long the pointer rests on them.
-TEST(BarshowListsProgram, HintsAreTheActionsHints) {
-    std::string script;
-    for (int x : {129, 211, 60, 150, 172, 194, 228})
-        script += "wmove " + std::to_string(x) + " 11\nwait 700\nwmove " + std::to_string(x + 1) +
-                  " 11\nwmove 300 200\nwait 700\n";
-    const ProgramRun run = RunScript("hints", script);
-    EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Lines,
-              (std::vector<std::string>{"hint: " + At(151, 11 + 24) + " New file",
-                                        "hint: " + At(173, 11 + 24) + " Open file",
-                                        "hint: " + At(195, 11 + 24) + " Save file",
-                                        "hint: " + At(229, 11 + 24) + " Help topics", "closed"}));
-}
-
-// The picture of the caption bar (and whatever opens under it) in a snap.
-Image Crop(const Image& AScreen, const TRect& AArea) {
-    Image out;
-    out.Width = AArea.Width();
-    out.Height = AArea.Height();
-    for (int y = AArea.Top; y < AArea.Bottom; ++y)
-        for (int x = AArea.Left; x < AArea.Right; ++x)
-            out.Pixels.push_back(AScreen.At(x, y));
-    return out;
-}
-
-const TRect kWindowTopArea = Bounds(kWindowLeft, kWindowTop, 651, 160);
-const TRect kScreenTopArea = Bounds(0, 0, 1280, 160);
-
-const std::vector<std::string> kTourSnaps = {"01-at-rest",    "02-hover-open", "03-hover-separator",
-                                             "04-press-save", "05-hint-new",   "06-menu-open",
-                                             "07-inactive",   "08-maximized"};
-
-std::string TourFolder(const Look& ALook) {
-    return OutputPath("barshow-lists/tour-" + ALook.Name);
-}
-
-// Runs the default tour in each look and compares its pictures with the references.
-TEST(BarshowListsProgram, TourPicturesMatchTheReferences) {
-    for (const Look& look : kLooks) {
-        SCOPED_TRACE(look.Name);
-        const std::string dir = TourFolder(look);
-        std::vector<std::string> args = {"--headless", "--out", dir};
-        args.insert(args.end(), look.Options.begin(), look.Options.end());
-        const ProgramRun run = RunProgram(args);
-        ASSERT_EQ(run.Status, 0);
-        ASSERT_FALSE(run.Lines.empty());
-        EXPECT_EQ(run.Lines.back(), "barshow-lists: the tour's pictures are in " + dir);
-        for (const std::string& name : kTourSnaps) {
-            const Image screen = ReadPng(dir + "/" + name + ".png");
-            ASSERT_FALSE(screen.Empty()) << name;
-            const TRect area = name == "08-maximized" ? kScreenTopArea : kWindowTopArea;
-            EXPECT_TRUE(MatchesReference(Crop(screen, area),
-                                         "barshow-lists/" + look.Name + "/" + name, {8, 24}));
-        }
-    }
-}
-
 // The commands drawn from the 32-bit list look exactly as barshow's PNG pictures of the same
 // art: the same soft edges over the glass, the themed and the classic caption.
 TEST(BarshowListsProgram, CommandImagesMatchBarshowsPictures) {
-    const TRect commands = Bounds(kWindowLeft + 139, kWindowTop, 100, 30);
+    const ProgramFacts& p = ThisProgram();
+    const TRect commands = Bounds(p.Left() + 139, p.Top(), 100, 30);
     for (const Look& look : kLooks) {
         SCOPED_TRACE(look.Name);
         ASSERT_EQ(RunScript("rest-" + look.Name, "wait 100\nsnap rest\n", look.Options).Status, 0);
-        const Image ours =
-            Crop(ReadPng(OutputPath("barshow-lists/rest-" + look.Name + "/rest.png")), commands);
+        const Image ours = Crop(ReadPng(ScriptOutput("rest-" + look.Name) + "/rest.png"), commands);
         const Image barshow = ReadPng(
             (kDemos / ".." / "tests" / "reference" / "barshow" / look.Name / "01-at-rest.png")
                 .string());
         ASSERT_FALSE(ours.Empty());
         ASSERT_FALSE(barshow.Empty());
-        const Image theirs = Crop(barshow, commands.Offset(-kWindowLeft, -kWindowTop));
+        const Image theirs = Crop(barshow, commands.Offset(-p.Left(), -p.Top()));
         int differing = 0;
         for (std::size_t i = 0; i < ours.Pixels.size(); ++i)
             differing += !Near(ours.Pixels[i], theirs.Pixels[i], 2);
         EXPECT_EQ(differing, 0);
     }
-}
-
-// What scripts/run-demo.sh does without a display: the tour, its event lines, and where its
-// pictures went: a new folder of the run's own each time, named on the last line.
-TEST(BarshowListsProgram, WithoutDisplayTheTourRunsAndNamesItsFolder) {
-    const std::string tmp = OutputPath("barshow-lists/tmp");
-    std::filesystem::remove_all(tmp);
-    std::filesystem::create_directories(tmp);
-    const std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR=" + Quote(tmp);
-    const ProgramRun run = RunProgram({}, env);
-    EXPECT_EQ(run.Status, 0);
-    ASSERT_FALSE(run.Lines.empty());
-    const std::vector<std::string> events(run.Lines.begin(), run.Lines.end() - 1);
-    EXPECT_EQ(events, (std::vector<std::string>{"message: Button \"Save\" has been clicked!",
-                                                "hint: " + At(151, 11 + 24) + " New file",
-                                                "menu: " + At(3, 22),
-                                                "message: Button \"Save As ...\" has been clicked!",
-                                                "menu: " + At(3, 22), "closed"}));
-    const std::string prefix = "barshow-lists: the tour's pictures are in ";
-    const std::string& last = run.Lines.back();
-    ASSERT_EQ(last.rfind(prefix, 0), 0u) << last;
-    const std::string folder = last.substr(prefix.size());
-    EXPECT_EQ(std::filesystem::path(folder).parent_path(), std::filesystem::path(tmp));
-    EXPECT_EQ(std::filesystem::path(folder).filename().string().rfind("barshow-lists-tour-", 0),
-              0u);
-    for (const std::string& name : kTourSnaps)
-        EXPECT_TRUE(std::filesystem::exists(folder + "/" + name + ".png")) << name;
 }
 
 } // namespace

@@ -1,11 +1,10 @@
-// barshow: its form resource read into the form, its drawing and click handlers, and the
-// program itself run on scripts in the three looks, its pictures compared with references.
+// barshow: its form resource read into the form, its drawing and click handlers, and what only
+// this program does when it runs (what every program does is in ../program_test.cpp).
 
 #include "Main.h"
+#include "demo_program.h"
 #include "forms_fixture.h"
 #include "image_compare.h"
-#include "kMainFormResource.h"
-#include "program_run.h"
 
 #include "vcl/Graphics.h"
 #include "vcl/PngImage.h"
@@ -19,7 +18,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 using namespace kivo::test;
@@ -57,33 +55,6 @@ const std::vector<std::u16string> kInfoLines = {
     u"",
     u"- Read the help to see all the possibilities of this component",
 };
-
-// Width and height of a picture's graphic; 0 × 0 when it has none.
-std::pair<int, int> SizeOf(TPicture* APicture) {
-    TGraphic* g = APicture ? APicture->Graphic() : nullptr;
-    return g ? std::pair{g->Width(), g->Height()} : std::pair{0, 0};
-}
-
-// Every picture of the form is an 8-bit RGBA PNG with some pixels neither clear nor opaque.
-void ExpectSoftRgbaPng(TPicture* APicture, int AWidth, int AHeight, const std::string& AWhat) {
-    auto* png = dynamic_cast<TPngImage*>(APicture->Graphic());
-    ASSERT_NE(png, nullptr) << AWhat;
-    EXPECT_EQ(png->Width(), AWidth) << AWhat;
-    EXPECT_EQ(png->Height(), AHeight) << AWhat;
-    int clear = 0, soft = 0;
-    for (std::size_t i = 3; i < png->Pixels().size(); i += 4) {
-        const std::uint8_t a = png->Pixels()[i];
-        clear += a == 0;
-        soft += a > 0 && a < 255;
-    }
-    EXPECT_GT(soft, 0) << AWhat << " has no soft alpha edge";
-    // The stored stream is 8-bit RGBA (colour type 6).
-    const std::vector<std::uint8_t> data = APicture->Data();
-    const std::size_t png0 = 1 + data[0];
-    ASSERT_GT(data.size(), png0 + 26) << AWhat;
-    EXPECT_EQ(data[png0 + 24], 8) << AWhat;
-    EXPECT_EQ(data[png0 + 25], 6) << AWhat;
-}
 
 class BarshowForm : public FormsDesktop {
 protected:
@@ -140,26 +111,13 @@ TEST_F(BarshowForm, ResourceBuildsTheFormWithEveryStoredProperty) {
 }
 
 TEST_F(BarshowForm, MenuItemsAreTheApplicationMenu) {
-    struct Item {
-        TMenuItem* Field;
-        std::u16string Caption;
-        TShortCut ShortCut;
-        bool Exits;
-    };
     TfrmMain* f = frmMain;
-    const std::vector<Item> items = {
-        {f->miNew, u"New", 16462, false},   {f->miOpen, u"Open", 16463, false},
-        {f->miSave, u"Save", 16467, false}, {f->miSaveAs, u"Save As ...", 0, false},
-        {f->miN1, u"-", 0, false},          {f->miExit, u"Exit", 32883, true}};
-    TMenuItem* root = f->pumMainMenu->Items();
-    ASSERT_EQ(root->Count(), static_cast<int>(items.size()));
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        SCOPED_TRACE(winutil::ToUtf8(items[i].Caption));
-        EXPECT_EQ(root->Items(static_cast<int>(i)), items[i].Field);
-        EXPECT_EQ(items[i].Field->Caption(), items[i].Caption);
-        EXPECT_EQ(items[i].Field->ShortCut(), items[i].ShortCut);
-        EXPECT_EQ(items[i].Field->OnClick().Assigned(), items[i].Exits);
-    }
+    ExpectTheApplicationMenu(f->pumMainMenu,
+                             {f->miNew, f->miOpen, f->miSave, f->miSaveAs, f->miN1, f->miExit});
+    // Only Exit does something.
+    for (TMenuItem* item : {f->miNew, f->miOpen, f->miSave, f->miSaveAs, f->miN1, f->miExit})
+        EXPECT_EQ(item->OnClick().Assigned(), item == f->miExit)
+            << winutil::ToUtf8(item->Caption());
 }
 
 TEST_F(BarshowForm, ToolbarButtonsAsDesigned) {
@@ -226,31 +184,7 @@ TEST_F(BarshowForm, ToolbarButtonsAsDesigned) {
     EXPECT_EQ(bar->FirstButton(), Button(0));
 }
 
-// The committed Main.kfm is the expanded template the program embeds, so a reader of the
-// repository sees what the program reads.
-TEST(BarshowResource, CommittedResourceIsTheEmbeddedOne) {
-    std::ifstream in(DEMO_COMMITTED_KFM, std::ios::binary);
-    ASSERT_TRUE(in) << DEMO_COMMITTED_KFM;
-    std::ostringstream text;
-    text << in.rdbuf();
-    EXPECT_TRUE(text.str() == kMainFormResource)
-        << "Main.kfm is stale: build the target barshow_kfm_update";
-}
-
 // ---- The handlers -----------------------------------------------------------------------------
-
-// A transparent 32-bit canvas standing in for the caption bar the toolbar paints on.
-struct BarCanvas {
-    TBitmap Bitmap;
-    BarCanvas() {
-        // A new bitmap is filled with the brush: black, so every pixel starts clear.
-        Bitmap.Canvas()->Brush()->SetColor(clBlack);
-        Bitmap.SetPixelFormat(pf32bit);
-        Bitmap.SetSize(260, 90);
-        Bitmap.Canvas()->Brush()->SetStyle(bsClear);
-    }
-    Image Read() { return ReadImage(Bitmap.Canvas()->Handle()); }
-};
 
 int ChangedPixels(const Image& A, const Image& B, const TRect& AWithin, bool AInside) {
     int changed = 0;
@@ -368,63 +302,6 @@ TEST_F(BarshowForm, ClickShowsAMessageForEveryButtonButTheFirst) {
 
 // ---- The program ------------------------------------------------------------------------------
 
-// The program under test, started as a person would start it.
-ProgramRun RunProgram(const std::vector<std::string>& AArgs, const std::string& AEnv = "") {
-    return RunProgramAt(DEMO_PROGRAM, AArgs, AEnv);
-}
-
-ProgramRun RunScript(const std::string& AName, const std::string& AScript,
-                     std::vector<std::string> AOptions = {}) {
-    const std::string script = OutputPath("barshow/" + AName + ".txt");
-    std::ofstream(script, std::ios::binary) << AScript;
-    std::vector<std::string> args = {"--headless", "--script", script, "--out",
-                                     OutputPath("barshow/" + AName)};
-    args.insert(args.end(), AOptions.begin(), AOptions.end());
-    return RunProgram(args);
-}
-
-// The form is centred on the 1280 × 800 screen: 651 × 456 with its frame.
-constexpr int kWindowLeft = (1280 - 651) / 2, kWindowTop = (800 - 456) / 2;
-
-TEST(BarshowProgram, CommandButtonsShowTheirMessageAndSeparatorsNothing) {
-    const ProgramRun run = RunScript("clicks", "wclick 150 11\n"
-                                               "wclick 172 11\n"
-                                               "wclick 194 11\n"
-                                               "wclick 228 11\n"
-                                               "wclick 129 11\n"   // the separator after Demo app
-                                               "wclick 129 22\n"   // its slot, lower down
-                                               "wclick 211 11\n"); // the separator before Help
-    EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Lines, (std::vector<std::string>{"message: Button \"New\" clicked!",
-                                                   "message: Button \"Open\" clicked!",
-                                                   "message: Button \"Save\" clicked!",
-                                                   "message: Button \"Help\" clicked!", "closed"}));
-}
-
-TEST(BarshowProgram, ApplicationButtonOpensItsMenuBelowItsLeftEdgeAndExitEnds) {
-    struct Look {
-        std::vector<std::string> Options;
-        int Left, Bottom; // of the application button, window coordinates
-    };
-    for (const Look& look : {Look{{}, 3, 22}, Look{{"--composition", "off"}, 3, 22},
-                             Look{{"--composition", "off", "--themes", "off"}, 4, 25}}) {
-        SCOPED_TRACE(look.Options.size());
-        // The other items do nothing; a click on the application button is no message.
-        const ProgramRun run = RunScript("menu",
-                                         "wmove 60 11\npress\nchoose New\nrelease\n"
-                                         "wait 600\nwclick 60 11\ndismiss\n"
-                                         "wait 600\nwmove 60 11\npress\nchoose Exit\n"
-                                         "snap never\n",
-                                         look.Options);
-        const std::string menu = "menu: " + std::to_string(kWindowLeft + look.Left) + " " +
-                                 std::to_string(kWindowTop + look.Bottom);
-        EXPECT_EQ(run.Status, 0);
-        // Exit ends the program at once: the rest of the script is not played.
-        EXPECT_EQ(run.Lines, (std::vector<std::string>{menu, menu, menu, "closed"}));
-        EXPECT_FALSE(std::filesystem::exists(OutputPath("barshow/menu/never.png")));
-    }
-}
-
 TEST(BarshowProgram, HintOfNewShowsUnderThePointerAfterThePause) {
     // The hint shows at the first move after the pause: New is left early, the application
     // button and the separator have none, and New's own shows 24 pixels below the pointer.
@@ -434,36 +311,9 @@ TEST(BarshowProgram, HintOfNewShowsUnderThePointerAfterThePause) {
                                              "wmove 151 11\nwait 200\nwmove 152 11\n"
                                              "wmove 300 200\n");
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Lines,
-              (std::vector<std::string>{"hint: " + std::to_string(kWindowLeft + 152) + " " +
-                                            std::to_string(kWindowTop + 11 + 24) + " New file",
-                                        "closed"}));
+    EXPECT_EQ(run.Lines, (std::vector<std::string>{
+                             "hint: " + ThisProgram().At(152, 11 + 24) + " New file", "closed"}));
 }
-
-// The hint window is the application's; the program must still end cleanly when it closes
-// while a button with a hint is hovered.
-TEST(BarshowProgram, EndsCleanlyWhileAHintIsPending) {
-    const ProgramRun waiting = RunScript("hint-waiting", "wmove 150 11\n");
-    EXPECT_EQ(waiting.Status, 0);
-    EXPECT_EQ(waiting.Lines, (std::vector<std::string>{"closed"}));
-    const ProgramRun showing = RunScript("hint-showing", "wmove 150 11\nwait 600\nwmove 151 11\n");
-    EXPECT_EQ(showing.Status, 0);
-    EXPECT_EQ(showing.Lines.size(), 2u);
-}
-
-// The picture of the caption bar (and whatever opens under it) in a snap.
-Image Crop(const Image& AScreen, const TRect& AArea) {
-    Image out;
-    out.Width = AArea.Width();
-    out.Height = AArea.Height();
-    for (int y = AArea.Top; y < AArea.Bottom; ++y)
-        for (int x = AArea.Left; x < AArea.Right; ++x)
-            out.Pixels.push_back(AScreen.At(x, y));
-    return out;
-}
-
-const TRect kWindowTopArea = Bounds(kWindowLeft, kWindowTop, 651, 160);
-const TRect kScreenTopArea = Bounds(0, 0, 1280, 160);
 
 TEST(BarshowProgram, FirstButtonAndSeparatorsDrawNoHighlight) {
     const ProgramRun run = RunScript("nohighlight", "wmove 300 200\nsnap rest\n"
@@ -472,7 +322,7 @@ TEST(BarshowProgram, FirstButtonAndSeparatorsDrawNoHighlight) {
                                                     "wmove 172 11\nsnap open\nwmove 300 200\n");
     ASSERT_EQ(run.Status, 0);
     auto snap = [](const std::string& AName) {
-        return Crop(ReadPng(OutputPath("barshow/nohighlight/" + AName + ".png")), kWindowTopArea);
+        return Crop(ReadPng(ScriptOutput("nohighlight/" + AName + ".png")), WindowTopArea());
     };
     const Image rest = snap("rest");
     ASSERT_FALSE(rest.Empty());
@@ -480,71 +330,6 @@ TEST(BarshowProgram, FirstButtonAndSeparatorsDrawNoHighlight) {
     EXPECT_EQ(snap("separator2").Pixels, rest.Pixels);
     // Hovering a command does change the bar, so the comparison above can see a highlight.
     EXPECT_NE(snap("open").Pixels, rest.Pixels);
-}
-
-// Runs the default tour in each look and compares its pictures with the references.
-TEST(BarshowProgram, TourPicturesMatchTheReferences) {
-    struct Look {
-        std::string Name;
-        std::vector<std::string> Options;
-    };
-    const std::vector<std::string> snaps = {"01-at-rest",  "02-hover-open", "03-press-save",
-                                            "04-hint-new", "05-menu-open",  "06-inactive",
-                                            "07-maximized"};
-    for (const Look& look : {Look{"composited", {}}, Look{"themed", {"--composition", "off"}},
-                             Look{"classic", {"--composition", "off", "--themes", "off"}}}) {
-        SCOPED_TRACE(look.Name);
-        const std::string dir = OutputPath("barshow/tour-" + look.Name);
-        std::vector<std::string> args = {"--headless", "--out", dir};
-        args.insert(args.end(), look.Options.begin(), look.Options.end());
-        const ProgramRun run = RunProgram(args);
-        ASSERT_EQ(run.Status, 0);
-        ASSERT_FALSE(run.Lines.empty());
-        EXPECT_EQ(run.Lines.back(), "barshow: the tour's pictures are in " + dir);
-        for (const std::string& name : snaps) {
-            const Image screen = ReadPng(dir + "/" + name + ".png");
-            ASSERT_FALSE(screen.Empty()) << name;
-            const TRect area = name == "07-maximized" ? kScreenTopArea : kWindowTopArea;
-            EXPECT_TRUE(
-                MatchesReference(Crop(screen, area), "barshow/" + look.Name + "/" + name, {8, 24}));
-        }
-    }
-}
-
-// What scripts/run-demo.sh does without a display: the tour, its event lines, and where its
-// pictures went: a new folder of the run's own each time, named on the last line.
-TEST(BarshowProgram, WithoutDisplayTheTourRunsAndNamesItsFolder) {
-    const std::string tmp = OutputPath("barshow/tmp");
-    std::filesystem::remove_all(tmp);
-    std::filesystem::create_directories(tmp);
-    const std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR=" + Quote(tmp);
-    const ProgramRun run = RunProgram({}, env);
-    EXPECT_EQ(run.Status, 0);
-    ASSERT_FALSE(run.Lines.empty());
-    const std::vector<std::string> events(run.Lines.begin(), run.Lines.end() - 1);
-    EXPECT_EQ(
-        events,
-        (std::vector<std::string>{
-            "message: Button \"Save\" clicked!",
-            "hint: " + std::to_string(kWindowLeft + 151) + " " +
-                std::to_string(kWindowTop + 11 + 24) + " New file",
-            "message: Button \"New\" clicked!", "message: Button \"Help\" clicked!",
-            "menu: " + std::to_string(kWindowLeft + 3) + " " + std::to_string(kWindowTop + 22),
-            "menu: " + std::to_string(kWindowLeft + 3) + " " + std::to_string(kWindowTop + 22),
-            "closed"}));
-    const std::string prefix = "barshow: the tour's pictures are in ";
-    const std::string& last = run.Lines.back();
-    ASSERT_EQ(last.rfind(prefix, 0), 0u) << last;
-    const std::string folder = last.substr(prefix.size());
-    EXPECT_EQ(std::filesystem::path(folder).parent_path(), std::filesystem::path(tmp));
-    EXPECT_EQ(std::filesystem::path(folder).filename().string().rfind("barshow-tour-", 0), 0u);
-    for (const char* name : {"01-at-rest", "04-hint-new", "05-menu-open", "07-maximized"})
-        EXPECT_TRUE(std::filesystem::exists(folder + "/" + name + ".png")) << name;
-
-    // A second run does not write into the first one's pictures.
-    const ProgramRun again = RunProgram({}, env);
-    ASSERT_FALSE(again.Lines.empty());
-    EXPECT_NE(again.Lines.back(), last);
 }
 
 } // namespace

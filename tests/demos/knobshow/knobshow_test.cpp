@@ -1,12 +1,11 @@
 // knobshow: its form resource read into the form, its drawing handler, the application and
-// system menus on the running form, a small caption, and the program itself run on scripts in
-// the three looks, its pictures compared with references.
+// system menus on the running form, a small caption, and the system menu of the program run on
+// scripts (what every program does is in ../program_test.cpp).
 
 #include "Main.h"
+#include "demo_program.h"
 #include "forms_fixture.h"
 #include "image_compare.h"
-#include "kMainFormResource.h"
-#include "program_run.h"
 
 #include "vcl/Graphics.h"
 #include "vcl/PngImage.h"
@@ -21,7 +20,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 using namespace kivo::test;
@@ -34,21 +32,6 @@ const std::filesystem::path kArt =
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& APath) {
     std::ifstream in(APath, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A frame look, as the program's options choose it and as the desktop settings hold it.
-struct Look {
-    std::string Name;
-    std::vector<std::string> Options;
-    bool Composition, Themes;
-};
-const std::vector<Look> kLooks = {
-    {"composited", {}, true, true},
-    {"themed", {"--composition", "off"}, false, true},
-    {"classic", {"--composition", "off", "--themes", "off"}, false, false}};
-
-void PrintTo(const Look& ALook, std::ostream* AOut) {
-    *AOut << ALook.Name;
 }
 
 // ---- The form resource ------------------------------------------------------------------------
@@ -201,26 +184,13 @@ TEST_F(KnobshowForm, MenuButtonAsDesigned) {
 }
 
 TEST_F(KnobshowForm, MenuItemsAreTheApplicationMenu) {
-    struct Item {
-        TMenuItem* Field;
-        std::u16string Caption;
-        TShortCut ShortCut;
-        bool Exits;
-    };
     TForm4* f = Form4;
-    const std::vector<Item> items = {
-        {f->miNew, u"New", 16462, false},   {f->miOpen, u"Open", 16463, false},
-        {f->miSave, u"Save", 16467, false}, {f->miSaveAs, u"Save As ...", 0, false},
-        {f->miN1, u"-", 0, false},          {f->miExit, u"Exit", 32883, true}};
-    TMenuItem* root = f->pumMainMenu->Items();
-    ASSERT_EQ(root->Count(), static_cast<int>(items.size()));
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        SCOPED_TRACE(winutil::ToUtf8(items[i].Caption));
-        EXPECT_EQ(root->Items(static_cast<int>(i)), items[i].Field);
-        EXPECT_EQ(items[i].Field->Caption(), items[i].Caption);
-        EXPECT_EQ(items[i].Field->ShortCut(), items[i].ShortCut);
-        EXPECT_EQ(items[i].Field->OnClick().Assigned(), items[i].Exits);
-    }
+    ExpectTheApplicationMenu(f->pumMainMenu,
+                             {f->miNew, f->miOpen, f->miSave, f->miSaveAs, f->miN1, f->miExit});
+    // Only Exit does something.
+    for (TMenuItem* item : {f->miNew, f->miOpen, f->miSave, f->miSaveAs, f->miN1, f->miExit})
+        EXPECT_EQ(item->OnClick().Assigned(), item == f->miExit)
+            << winutil::ToUtf8(item->Caption());
 }
 
 // The component draws the caption after the button, but the window keeps its own text: the
@@ -238,31 +208,7 @@ TEST_F(KnobshowForm, WindowKeepsItsTextWhileTheButtonDrawsTheCaption) {
     EXPECT_EQ(std::u16string(text), u"Renamed");
 }
 
-// The committed Main.kfm is the expanded template the program embeds, so a reader of the
-// repository sees what the program reads.
-TEST(KnobshowResource, CommittedResourceIsTheEmbeddedOne) {
-    std::ifstream in(DEMO_COMMITTED_KFM, std::ios::binary);
-    ASSERT_TRUE(in) << DEMO_COMMITTED_KFM;
-    std::ostringstream text;
-    text << in.rdbuf();
-    EXPECT_TRUE(text.str() == kMainFormResource)
-        << "Main.kfm is stale: build the target knobshow_kfm_update";
-}
-
 // ---- The drawing handler ----------------------------------------------------------------------
-
-// A transparent 32-bit canvas standing in for the caption bar the button paints on.
-struct BarCanvas {
-    TBitmap Bitmap;
-    BarCanvas() {
-        // A new bitmap is filled with the brush: black, so every pixel starts clear.
-        Bitmap.Canvas()->Brush()->SetColor(clBlack);
-        Bitmap.SetPixelFormat(pf32bit);
-        Bitmap.SetSize(220, 90);
-        Bitmap.Canvas()->Brush()->SetStyle(bsClear);
-    }
-    Image Read() { return ReadImage(Bitmap.Canvas()->Handle()); }
-};
 
 bool Bright(std::uint32_t APixel) {
     return ((APixel >> 16) & 0xFF) > 0xC0 && ((APixel >> 8) & 0xFF) > 0xC0 &&
@@ -282,7 +228,7 @@ TEST_F(KnobshowForm, ButtonTextIsWhiteInThePictureLessItsMargins) {
         sim::GetSettings().Composition = composited;
         b->SetVisible(true); // attaches afresh, deciding the drawing mode again
         ASSERT_EQ(b->CompositedDrawing(), composited);
-        BarCanvas canvas;
+        BarCanvas canvas(220, 90);
         canvas.Bitmap.Canvas()->SetFont(b->CaptionFont());
         const Image before = canvas.Read();
         const std::size_t objects = sim::LiveGdiObjects();
@@ -318,7 +264,7 @@ TEST_F(KnobshowForm, ButtonTextIsWhiteInThePictureLessItsMargins) {
     // Too narrow for the text: cut with an ellipsis, still on one line inside the rectangle.
     sim::GetSettings().Composition = false;
     b->SetVisible(true);
-    BarCanvas canvas;
+    BarCanvas canvas(220, 90);
     canvas.Bitmap.Canvas()->SetFont(b->CaptionFont());
     const TRect narrow(40, 30, 40 + 14 + 30, 51);
     Form4->kivoMenuButtonDrawButton(nullptr, canvas.Bitmap.Canvas(), narrow);
@@ -499,56 +445,10 @@ INSTANTIATE_TEST_SUITE_P(Looks, KnobshowSmallCaption, ::testing::ValuesIn(kLooks
 
 // ---- The program ------------------------------------------------------------------------------
 
-// The program under test, started as a person would start it.
-ProgramRun RunProgram(const std::vector<std::string>& AArgs, const std::string& AEnv = "") {
-    return RunProgramAt(DEMO_PROGRAM, AArgs, AEnv);
-}
-
-ProgramRun RunScript(const std::string& AName, const std::string& AScript,
-                     std::vector<std::string> AOptions = {}) {
-    const std::string script = OutputPath("knobshow/" + AName + ".txt");
-    std::ofstream(script, std::ios::binary) << AScript;
-    std::vector<std::string> args = {"--headless", "--script", script, "--out",
-                                     OutputPath("knobshow/" + AName)};
-    args.insert(args.end(), AOptions.begin(), AOptions.end());
-    return RunProgram(args);
-}
-
-// The form is centred on the 1280 × 800 screen: 588 × 385 with its frame.
-constexpr int kWindowLeft = (1280 - 588) / 2, kWindowTop = (800 - 385) / 2;
-
-std::string MenuAt(int AX, int AY) {
-    return "menu: " + std::to_string(kWindowLeft + AX) + " " + std::to_string(kWindowTop + AY);
-}
-
-// Where the application menu opens: under the button's left edge, in window coordinates.
-TPoint ButtonMenuCorner(const Look& ALook) {
-    return ALook.Themes ? TPoint(3, 22) : TPoint(4, 25);
-}
-
-TEST(KnobshowProgram, ApplicationMenuItemsDoNothingButExitInEveryLook) {
-    for (const Look& look : kLooks) {
-        SCOPED_TRACE(look.Name);
-        std::string script;
-        for (const char* item : {"New", "Open", "Save", "Save As ..."})
-            script += std::string("wmove 60 11\npress\nchoose ") + item + "\nrelease\nwait 600\n";
-        script += "wclick 60 11\ndismiss\nwait 600\n"
-                  "wmove 60 11\npress\nchoose Exit\nsnap never\n";
-        const ProgramRun run = RunScript("menu-" + look.Name, script, look.Options);
-        const TPoint corner = ButtonMenuCorner(look);
-        const std::string menu = MenuAt(corner.X, corner.Y);
-        EXPECT_EQ(run.Status, 0);
-        // No click line, no message: only the menus, and Exit ends the program at once.
-        EXPECT_EQ(run.Lines,
-                  (std::vector<std::string>{menu, menu, menu, menu, menu, menu, "closed"}));
-        EXPECT_FALSE(
-            std::filesystem::exists(OutputPath("knobshow/menu-" + look.Name + "/never.png")));
-    }
-}
-
 // The system menu, opened over the icon, works the window: maximise, restore, close. A choice
 // the menu does not hold would stop the run with status 2.
 TEST(KnobshowProgram, SystemMenuOverTheIconWorksTheWindowInEveryLook) {
+    const ProgramFacts& p = ThisProgram();
     for (const Look& look : kLooks) {
         SCOPED_TRACE(look.Name);
         const ProgramRun run = RunScript("system-menu-" + look.Name,
@@ -560,72 +460,11 @@ TEST(KnobshowProgram, SystemMenuOverTheIconWorksTheWindowInEveryLook) {
                                          look.Options);
         EXPECT_EQ(run.Status, 0);
         // Maximised, the window's frame lies beyond the screen's edges.
-        EXPECT_EQ(run.Lines,
-                  (std::vector<std::string>{MenuAt(4, 26), "menu: 0 22", MenuAt(4, 26), "closed"}));
-        EXPECT_FALSE(std::filesystem::exists(
-            OutputPath("knobshow/system-menu-" + look.Name + "/never.png")));
+        EXPECT_EQ(run.Lines, (std::vector<std::string>{"menu: " + p.At(4, 26), "menu: 0 22",
+                                                       "menu: " + p.At(4, 26), "closed"}));
+        EXPECT_FALSE(
+            std::filesystem::exists(ScriptOutput("system-menu-" + look.Name) + "/never.png"));
     }
-}
-
-// The picture of the caption bar (and whatever opens under it) in a snap.
-Image Crop(const Image& AScreen, const TRect& AArea) {
-    Image out;
-    out.Width = AArea.Width();
-    out.Height = AArea.Height();
-    for (int y = AArea.Top; y < AArea.Bottom; ++y)
-        for (int x = AArea.Left; x < AArea.Right; ++x)
-            out.Pixels.push_back(AScreen.At(x, y));
-    return out;
-}
-
-const TRect kWindowTopArea = Bounds(kWindowLeft, kWindowTop, 588, 180);
-const TRect kScreenTopArea = Bounds(0, 0, 1280, 160);
-
-const std::vector<std::string> kTourSnaps = {"01-at-rest",     "02-hover",    "03-menu-open",
-                                             "04-system-menu", "05-inactive", "06-maximized"};
-
-// Runs the default tour in each look and compares its pictures with the references.
-TEST(KnobshowProgram, TourPicturesMatchTheReferences) {
-    for (const Look& look : kLooks) {
-        SCOPED_TRACE(look.Name);
-        const std::string dir = OutputPath("knobshow/tour-" + look.Name);
-        std::vector<std::string> args = {"--headless", "--out", dir};
-        args.insert(args.end(), look.Options.begin(), look.Options.end());
-        const ProgramRun run = RunProgram(args);
-        ASSERT_EQ(run.Status, 0);
-        ASSERT_FALSE(run.Lines.empty());
-        EXPECT_EQ(run.Lines.back(), "knobshow: the tour's pictures are in " + dir);
-        for (const std::string& name : kTourSnaps) {
-            const Image screen = ReadPng(dir + "/" + name + ".png");
-            ASSERT_FALSE(screen.Empty()) << name;
-            const TRect area = name == "06-maximized" ? kScreenTopArea : kWindowTopArea;
-            EXPECT_TRUE(MatchesReference(Crop(screen, area), "knobshow/" + look.Name + "/" + name,
-                                         {8, 24}));
-        }
-    }
-}
-
-// What scripts/run-demo.sh does without a display: the tour, its event lines, and where its
-// pictures went: a new folder of the run's own each time, named on the last line.
-TEST(KnobshowProgram, WithoutDisplayTheTourRunsAndNamesItsFolder) {
-    const std::string tmp = OutputPath("knobshow/tmp");
-    std::filesystem::remove_all(tmp);
-    std::filesystem::create_directories(tmp);
-    const std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR=" + Quote(tmp);
-    const ProgramRun run = RunProgram({}, env);
-    EXPECT_EQ(run.Status, 0);
-    ASSERT_FALSE(run.Lines.empty());
-    const std::vector<std::string> events(run.Lines.begin(), run.Lines.end() - 1);
-    EXPECT_EQ(events,
-              (std::vector<std::string>{MenuAt(3, 22), MenuAt(4, 26), MenuAt(3, 22), "closed"}));
-    const std::string prefix = "knobshow: the tour's pictures are in ";
-    const std::string& last = run.Lines.back();
-    ASSERT_EQ(last.rfind(prefix, 0), 0u) << last;
-    const std::string folder = last.substr(prefix.size());
-    EXPECT_EQ(std::filesystem::path(folder).parent_path(), std::filesystem::path(tmp));
-    EXPECT_EQ(std::filesystem::path(folder).filename().string().rfind("knobshow-tour-", 0), 0u);
-    for (const std::string& name : kTourSnaps)
-        EXPECT_TRUE(std::filesystem::exists(folder + "/" + name + ".png")) << name;
 }
 
 } // namespace

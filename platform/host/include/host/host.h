@@ -57,7 +57,8 @@ struct ScriptCommand {
         Dismiss,
         Snap,
         Close,
-        Stats
+        Stats,
+        Layout
     };
     Kind Type = Kind::Move;
     int Line = 0; // 1-based
@@ -71,6 +72,17 @@ struct ScriptCommand {
 bool ParseScript(const std::string& AText, std::vector<ScriptCommand>& ACommands,
                  std::string& AError);
 
+// A button of the main form's caption bar, as the "layout" script command reports it.
+struct CaptionButton {
+    enum class Kind {
+        Command,  // a press runs a command
+        Menu,     // a press opens a menu
+        Separator // a gap between groups, nothing to press
+    };
+    RECT Rect{}; // in the main form's window rectangle
+    Kind Type = Kind::Command;
+};
+
 struct Program {
     // Runs the program: creates its windows and runs its message loop; returns when the
     // main form has closed (or input has ended).
@@ -80,6 +92,10 @@ struct Program {
     std::function<HWND()> MainForm;
     // Optional: the script a headless run without --script plays (empty: close at once).
     std::string DefaultTour;
+    // Optional: the buttons of the main form's caption bar, left to right, where the last
+    // layout put them. A script that finds its way by the form's own layout (the soak, the
+    // pictures of the README) reads them with "layout".
+    std::function<std::vector<CaptionButton>()> CaptionButtons;
 };
 
 // Parses the options, sets up the desktop, runs the program under the chosen host and

@@ -35,6 +35,7 @@ constexpr CommandSyntax Commands[] = {
     {"snap", Kind::Snap, CommandSyntax::Args::Name},
     {"close", Kind::Close, CommandSyntax::Args::None},
     {"stats", Kind::Stats, CommandSyntax::Args::None},
+    {"layout", Kind::Layout, CommandSyntax::Args::None},
 };
 
 bool IsBlank(char c) {

@@ -22,6 +22,44 @@ bool ScriptTarget::CloseMainForm() {
     return true;
 }
 
+namespace {
+
+std::string Numbers(const RECT& ARect) {
+    return std::to_string(ARect.left) + " " + std::to_string(ARect.top) + " " +
+           std::to_string(ARect.right) + " " + std::to_string(ARect.bottom);
+}
+
+// The "layout" lines, all in the main form's window rectangle:
+//   layout: window W H client L T R B caption L T R B
+//   button: L T R B command|menu|separator     (each caption-bar button, left to right)
+// The caption band runs from the frame to the system's caption buttons, as the system metrics
+// place them (three buttons, SM_CXSIZE each, at the client area's right edge).
+void ReportLayout(ScriptTarget& ATarget, HWND AMain) {
+    RECT window{}, client{};
+    GetWindowRect(AMain, &window);
+    GetClientRect(AMain, &client);
+    POINT origin{0, 0};
+    ClientToScreen(AMain, &origin);
+    const int left = origin.x - window.left, top = origin.y - window.top;
+    const RECT inWindow{left, top, left + client.right, top + client.bottom};
+    const RECT caption{inWindow.left, inWindow.top - GetSystemMetrics(SM_CYCAPTION),
+                       inWindow.right - 3 * GetSystemMetrics(SM_CXSIZE), inWindow.top};
+    ATarget.Emit("layout: window " + std::to_string(window.right - window.left) + " " +
+                 std::to_string(window.bottom - window.top) + " client " + Numbers(inWindow) +
+                 " caption " + Numbers(caption));
+    if (!ATarget.RunningProgram().CaptionButtons)
+        return;
+    using ButtonKind = CaptionButton::Kind;
+    for (const CaptionButton& button : ATarget.RunningProgram().CaptionButtons()) {
+        const char* kind = button.Type == ButtonKind::Menu        ? "menu"
+                           : button.Type == ButtonKind::Separator ? "separator"
+                                                                  : "command";
+        ATarget.Emit("button: " + Numbers(button.Rect) + " " + kind);
+    }
+}
+
+} // namespace
+
 bool RunScriptCommand(ScriptTarget& ATarget, const ScriptCommand& ACommand,
                       const std::string& AOutDir, std::string& AError) {
     using Kind = ScriptCommand::Kind;
@@ -76,6 +114,7 @@ bool RunScriptCommand(ScriptTarget& ATarget, const ScriptCommand& ACommand,
     case Kind::Maximize:
     case Kind::Restore:
     case Kind::Close:
+    case Kind::Layout:
         break; // these need the main form
     }
 
@@ -107,6 +146,9 @@ bool RunScriptCommand(ScriptTarget& ATarget, const ScriptCommand& ACommand,
     case Kind::Restore:
         PostMessageW(main, WM_SYSCOMMAND,
                      ACommand.Type == Kind::Maximize ? SC_MAXIMIZE : SC_RESTORE, 0);
+        break;
+    case Kind::Layout:
+        ReportLayout(ATarget, main);
         break;
     default:
         break;

@@ -11,7 +11,10 @@ namespace host::detail {
 
 class ScriptTarget {
 public:
+    explicit ScriptTarget(const Program& AProgram) : FProgram(AProgram) {}
     virtual ~ScriptTarget() = default;
+
+    const Program& RunningProgram() const { return FProgram; }
 
     // The main form, or nullptr while there is none.
     virtual HWND MainForm() = 0;
@@ -37,6 +40,11 @@ public:
     virtual bool Snap(const std::string& AName) = 0;
     // The "stats" event line: GDI objects, resident memory and its peak in kilobytes.
     virtual void ReportStats() = 0;
+    // Writes an event line.
+    virtual void Emit(const std::string& ALine) = 0;
+
+protected:
+    Program FProgram;
 
 private:
     bool FCloseRequested = false;

@@ -32,7 +32,7 @@ void ComposeUpToDate() {
 
 Session::Session(const Options& AOptions, const Program& AProgram,
                  std::vector<ScriptCommand> ACommands)
-    : FOptions(AOptions), FProgram(AProgram), FCommands(std::move(ACommands)) {}
+    : ScriptTarget(AProgram), FOptions(AOptions), FCommands(std::move(ACommands)) {}
 
 Session::~Session() {
     if (FOther && IsWindow(FOther))
@@ -151,11 +151,15 @@ void Session::DismissMenu() {
     sim::DismissMenu();
 }
 
+void Session::Emit(const std::string& ALine) {
+    sim::EmitEvent(ALine);
+}
+
 void Session::ReportStats() {
     long rss = 0, peak = 0;
     ResidentMemory(rss, peak);
-    sim::EmitEvent("stats: gdi " + std::to_string(sim::LiveGdiObjects()) + " rss " +
-                   std::to_string(rss) + " peak " + std::to_string(peak));
+    Emit("stats: gdi " + std::to_string(sim::LiveGdiObjects()) + " rss " + std::to_string(rss) +
+         " peak " + std::to_string(peak));
 }
 
 } // namespace host::detail

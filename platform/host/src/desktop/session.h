@@ -43,9 +43,9 @@ private:
     bool ChooseMenuItem(const std::string& ACaption) override;
     void DismissMenu() override;
     void ReportStats() override;
+    void Emit(const std::string& ALine) override;
 
     Options FOptions;
-    Program FProgram;
     std::vector<ScriptCommand> FCommands;
     std::size_t FNext = 0;
     HWND FMain = nullptr;

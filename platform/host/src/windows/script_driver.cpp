@@ -26,7 +26,7 @@ constexpr int kMessageTextId = 0xFFFF; // the message box's text control
 
 ScriptDriver* gDriver = nullptr;
 
-void Emit(const std::string& ALine) {
+void EmitLine(const std::string& ALine) {
     std::cout << ALine << std::endl; // flushed: a script runner's reader sees it at once
 }
 
@@ -113,7 +113,7 @@ LRESULT CALLBACK OtherWindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM AL
 
 ScriptDriver::ScriptDriver(const Options& AOptions, const Program& AProgram,
                            std::vector<ScriptCommand> ACommands)
-    : FOptions(AOptions), FProgram(AProgram), FCommands(std::move(ACommands)) {}
+    : ScriptTarget(AProgram), FOptions(AOptions), FCommands(std::move(ACommands)) {}
 
 ScriptDriver::~ScriptDriver() {
     Stop();
@@ -160,7 +160,7 @@ LRESULT CALLBACK ScriptDriver::WatchProc(int ACode, WPARAM AWParam, LPARAM ALPar
             !driver.FMainClosed) {
             driver.FMainClosed = true;
             driver.FMain = nullptr;
-            Emit("closed");
+            EmitLine("closed");
         }
     }
     return CallNextHookEx(nullptr, ACode, AWParam, ALParam);
@@ -212,7 +212,7 @@ void ScriptDriver::ReportPopups() {
             } else if (FMenusShown.insert(wnd).second) {
                 RECT r{};
                 GetWindowRect(wnd, &r);
-                Emit("menu: " + std::to_string(r.left) + " " + std::to_string(r.top));
+                EmitLine("menu: " + std::to_string(r.left) + " " + std::to_string(r.top));
             }
         } else if (cls == TOOLTIPS_CLASSW) {
             if (!visible) {
@@ -227,8 +227,8 @@ void ScriptDriver::ReportPopups() {
             auto [at, added] = FHintsShown.emplace(wnd, key);
             if (added || at->second != key) {
                 at->second = key;
-                Emit("hint: " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
-                     OneLine(text));
+                EmitLine("hint: " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+                         OneLine(text));
             }
         }
     }
@@ -248,7 +248,7 @@ bool ScriptDriver::AnswerMessageBoxes() {
         std::u16string text;
         if (HWND label = GetDlgItem(wnd, kMessageTextId))
             text = TextOf(label);
-        Emit("message: " + OneLine(text));
+        EmitLine("message: " + OneLine(text));
         PostMessageW(wnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         answered = true;
     }
@@ -402,13 +402,17 @@ void ScriptDriver::DismissMenu() {
     SendKey(VK_ESCAPE);
 }
 
+void ScriptDriver::Emit(const std::string& ALine) {
+    EmitLine(ALine);
+}
+
 void ScriptDriver::ReportStats() {
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof(memory);
     GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory));
-    Emit("stats: gdi " + std::to_string(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) +
-         " rss " + std::to_string(memory.WorkingSetSize / 1024) + " peak " +
-         std::to_string(memory.PeakWorkingSetSize / 1024));
+    EmitLine("stats: gdi " + std::to_string(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) +
+             " rss " + std::to_string(memory.WorkingSetSize / 1024) + " peak " +
+             std::to_string(memory.PeakWorkingSetSize / 1024));
 }
 
 } // namespace host::detail

@@ -54,9 +54,9 @@ private:
     void DismissMenu() override;
     bool Snap(const std::string& AName) override;
     void ReportStats() override;
+    void Emit(const std::string& ALine) override;
 
     Options FOptions;
-    Program FProgram;
     std::vector<ScriptCommand> FCommands;
     std::size_t FNext = 0;
     UINT_PTR FTimer = 0;

@@ -54,6 +54,8 @@ public:
     // Notifies every component that asked for free notification, then destroys the owned
     // components, last first, and leaves the owner.
     ~TComponent() override;
+    // Marks this component and all it owns as being destroyed, before any destructor runs.
+    void BeforeDestruction() override;
 
     TComponent* Owner() const { return FOwner; }
     int ComponentCount() const { return static_cast<int>(FComponents.size()); }

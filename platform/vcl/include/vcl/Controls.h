@@ -187,8 +187,12 @@ struct TCreateParams {
 class TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent* AOwner);
-    // Destroys the window, then the controls parented in it.
+    // Destroys the window (unless BeforeDestruction has), then the controls parented in it.
     ~TWinControl() override;
+    // Destroys the window while the control is whole: its last messages (WM_DESTROY, a last
+    // paint, WM_NCDESTROY) reach the overrides of its own class and a replaced WindowProc
+    // bound to it, not a half-destroyed object.
+    void BeforeDestruction() override;
 
     // Creates the window if it does not exist yet (EInvalidOperation when that fails).
     HWND Handle();

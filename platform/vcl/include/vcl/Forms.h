@@ -46,9 +46,14 @@ using TCloseQueryEvent = TEvent<void(TObject* Sender, bool& CanClose)>;
 class TCustomForm : public TWinControl {
 public:
     explicit TCustomForm(TComponent* AOwner);
-    // Destroys the window first (messages still reach a replaced WindowProc whose owner is
-    // alive), then the components the form owns, while the form is still whole.
+    // Frees the components the form owns while the form's own part is still there. A form
+    // freed with delete (by its owner, by Release, by the application at the end of Run or by
+    // a program) has already had BeforeDestruction; one that was not made with new has it here,
+    // after its own class's destructor.
     ~TCustomForm() override;
+    // OnDestroy, then the window is destroyed: both while the form is whole, so the handlers
+    // of the form's own class and its last window messages see all of it.
+    void BeforeDestruction() override;
 
     // True while the form's window is the active one (kept from WM_ACTIVATE).
     bool Active() const { return FActive; }
@@ -106,6 +111,7 @@ private:
     void ApplyBorderStyle();
 
     bool FActive = false;
+    bool FDestroyCalled = false; // OnDestroy has run
     TFormBorderStyle FBorderStyle = bsSizeable;
     TWindowState FWindowState = wsNormal;
     TPosition FPosition = poDesigned;

@@ -10,6 +10,7 @@
 #include <exception>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -41,6 +42,25 @@ public:
     // The name of the most derived class, as it is written in a form resource.
     String ClassName() const;
     std::string ClassNameUtf8() const;
+
+    // Runs when the object is freed, before any destructor: the object is still whole, with
+    // its most derived class's overrides and fields in place. A class that must let go of
+    // something whose last calls reach back into the derived parts (a window whose last
+    // messages reach the handlers of a form's own class) does it here. Overrides call the base.
+    virtual void BeforeDestruction() {}
+    // Freeing an object with delete, from anywhere (its owner, Release, the application at
+    // the end of a program, or a program's own delete), runs BeforeDestruction first: this
+    // delete takes over from the delete expression while the object is still whole, then
+    // runs the destructors and gives the memory back. (An object that is not made with new,
+    // a member or a local, has only its destructors run.) No class of the library is
+    // over-aligned, so the plain allocation functions are the matching ones.
+    static void operator delete(TObject* AObject, std::destroying_delete_t) noexcept;
+    // The pair the destroying delete stands for: new, and the delete of the memory of an
+    // object whose constructor raised (which a destroying delete cannot be, having no object).
+    // (Out of line, all three: where the compiler sees into them it pairs the global functions
+    // inside with the class's own and reports a mismatch that is not there.)
+    static void* operator new(std::size_t ASize);
+    static void operator delete(void* AStorage) noexcept;
 
     template <class T> bool InheritsFrom() const { return dynamic_cast<const T*>(this) != nullptr; }
     template <class T> bool is() const { return InheritsFrom<T>(); }

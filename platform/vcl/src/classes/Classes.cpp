@@ -75,6 +75,10 @@ TComponent::~TComponent() {
         FOwner->RemoveComponent(this);
 }
 
+void TComponent::BeforeDestruction() {
+    Destroying();
+}
+
 TComponent* TComponent::Components(int AIndex) const {
     if (AIndex < 0 || AIndex >= ComponentCount())
         RaiseListIndexError(AIndex);

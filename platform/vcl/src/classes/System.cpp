@@ -80,6 +80,22 @@ std::string ClassNameOf(const std::type_info& AType) {
     return name;
 }
 
+void TObject::operator delete(TObject* AObject, std::destroying_delete_t) noexcept {
+    AObject->BeforeDestruction();
+    // The start of the allocation, which the destructors are about to make unreachable.
+    void* storage = dynamic_cast<void*>(AObject);
+    AObject->~TObject();
+    ::operator delete(storage);
+}
+
+void* TObject::operator new(std::size_t ASize) {
+    return ::operator new(ASize);
+}
+
+void TObject::operator delete(void* AStorage) noexcept {
+    ::operator delete(AStorage);
+}
+
 String TObject::ClassName() const {
     return FromUtf8(ClassNameOf(typeid(*this)));
 }

@@ -315,6 +315,11 @@ TWinControl::~TWinControl() {
     DetachHandle();
 }
 
+void TWinControl::BeforeDestruction() {
+    TControl::BeforeDestruction();
+    DestroyHandle();
+}
+
 TControl* TWinControl::Controls(int AIndex) const {
     if (AIndex < 0 || AIndex >= ControlCount())
         RaiseListIndexError(AIndex);

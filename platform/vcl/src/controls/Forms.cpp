@@ -108,18 +108,25 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 TCustomForm::~TCustomForm() {
-    Destroying();
-    if (FOnDestroy.Assigned()) {
-        try {
-            FOnDestroy(this);
-        } catch (const std::exception& e) {
-            // A destructor cannot pass it on; it is shown as any handler's error would be.
-            Application->HandleException(e);
-        }
-    }
-    DestroyHandle();
+    TCustomForm::BeforeDestruction(); // nothing left to do when delete has run it
     while (ComponentCount() > 0)
         delete Components(ComponentCount() - 1);
+}
+
+void TCustomForm::BeforeDestruction() {
+    Destroying();
+    if (!FDestroyCalled) {
+        FDestroyCalled = true;
+        if (FOnDestroy.Assigned()) {
+            try {
+                FOnDestroy(this);
+            } catch (const std::exception& e) {
+                // Freeing cannot pass it on; it is shown as any handler's error would be.
+                Application->HandleException(e);
+            }
+        }
+    }
+    TWinControl::BeforeDestruction();
 }
 
 void TCustomForm::GetChildren(const TGetChildProc& AProc, TComponent* ARoot) {
