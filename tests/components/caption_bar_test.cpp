@@ -8,6 +8,7 @@
 #include "vcl/Menus.h"
 #include "winapi/desktop.h"
 #include "winapi/popups.h"
+#include "winutil/GdiGuards.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,7 @@ using kivo::test::Look;
 using kivo::test::Opaque;
 using kivo::test::PaintDesktop;
 using kivo::test::SetSolidPicture;
+using kivo::test::TProbeMenuButton;
 
 namespace {
 
@@ -48,6 +50,14 @@ struct Kind {
     void (*SetEnabled)(TComponent* AComponent, bool AValue);
     void (*SetAllowSystemMenu)(TComponent* AComponent, bool AValue);
     const TKivoCaptionBar& (*Bar)(TComponent* AComponent);
+    void (*SetShowCaption)(TComponent* AComponent, TKivoShowCaptionPos AValue);
+    // The whole bar's cover rectangle, window coordinates.
+    TRect (*BarCover)(TComponent* AComponent);
+    // AHandler runs from the drawing events before and after each button's picture.
+    void (*OnBeforeDraw)(TComponent* AComponent, std::function<void()> AHandler);
+    void (*OnDraw)(TComponent* AComponent, std::function<void()> AHandler);
+    // How many buttons a whole bar draws.
+    int Buttons;
     // Where the two differ, each by its own state table. The menu button's press takes it out
     // of hovered and its release brings it back, which starts the hint clock again; the
     // toolbar's hover stays through a click, and with it the expired hint.
@@ -112,6 +122,19 @@ const Kind kToolbar{
     [](TComponent* C, bool AValue) { AsToolbar(C)->FirstButton()->SetEnabled(AValue); },
     [](TComponent* C, bool AValue) { AsToolbar(C)->SetAllowSystemMenu(AValue); },
     [](TComponent* C) -> const TKivoCaptionBar& { return AsToolbar(C)->CaptionBar(); },
+    [](TComponent* C, TKivoShowCaptionPos AValue) { AsToolbar(C)->SetShowCaption(AValue); },
+    [](TComponent* C) { return AsToolbar(C)->GetButtonRect(nullptr, TKivoButtonArea::Cover); },
+    [](TComponent* C, std::function<void()> AHandler) {
+        AsToolbar(C)->SetOnBeforeDrawButton(TKivoButtonBeforeDrawEvent::FromLambda(
+            [AHandler](TObject*, TKivoButton*, TCanvas*, TRect, TRect, TKivoDefaultDrawingKind&) {
+                AHandler();
+            }));
+    },
+    [](TComponent* C, std::function<void()> AHandler) {
+        AsToolbar(C)->SetOnDrawButton(TKivoButtonDrawEvent::FromLambda(
+            [AHandler](TObject*, TKivoButton*, TCanvas*, TRect, TRect) { AHandler(); }));
+    },
+    2,
     false,
     false,
 };
@@ -119,7 +142,7 @@ const Kind kToolbar{
 const Kind kMenuButton{
     "MenuButton",
     [](TForm* AForm, TPopupMenu* AMenu, int AOffsetX) -> TComponent* {
-        auto* button = new TKivoMenuButton(AForm);
+        auto* button = new TProbeMenuButton(AForm);
         button->SetOffsetX(AOffsetX);
         SetSolidPicture(button->Picture(), 32, 20, clRed);
         SetSolidPicture(button->PictureHovered(), 32, 20, clLime);
@@ -148,6 +171,17 @@ const Kind kMenuButton{
     [](TComponent* C, bool AValue) { AsMenuButton(C)->SetEnabled(AValue); },
     [](TComponent* C, bool AValue) { AsMenuButton(C)->SetAllowSystemMenu(AValue); },
     [](TComponent* C) -> const TKivoCaptionBar& { return AsMenuButton(C)->CaptionBar(); },
+    [](TComponent* C, TKivoShowCaptionPos AValue) { AsMenuButton(C)->SetShowCaption(AValue); },
+    [](TComponent* C) { return static_cast<TProbeMenuButton*>(C)->Cover(); },
+    [](TComponent* C, std::function<void()> AHandler) {
+        AsMenuButton(C)->SetOnBeforeDrawButton(TKivoMenuButtonBeforeDrawEvent::FromLambda(
+            [AHandler](TObject*, TCanvas*, TRect, TKivoDefaultDrawingKind&) { AHandler(); }));
+    },
+    [](TComponent* C, std::function<void()> AHandler) {
+        AsMenuButton(C)->SetOnDrawButton(TKivoMenuButtonDrawEvent::FromLambda(
+            [AHandler](TObject*, TCanvas*, TRect) { AHandler(); }));
+    },
+    1,
     true,
     true,
 };
@@ -796,6 +830,113 @@ TEST_P(CaptionBarKinds, ADisabledButtonIsNeverHoveredButTheMouseEventsStillCome)
     EXPECT_EQ(seen[1], "move " + atNext);
     EXPECT_EQ(seen[2], "down " + atNext);
     delete Form; // the handlers hold this test's locals
+}
+
+// ---- Classic non-client painting ---------------------------------------------------------------
+
+// Without glass the system paints the frame, withholding the bar (and the caption strip when the
+// component has the caption), and the component paints what was withheld. The frame is filled
+// with a marker first: what nobody paints stays the marker.
+TEST_P(CaptionBarKinds, ClassicNcPaintLeavesTheBarToTheComponent) {
+    const Kind& kind = GetParam();
+    // Plain GDI fills leave alpha 0: colours are compared without it.
+    const std::uint32_t marker = kivo::test::RgbOf(clFuchsia);
+    using kivo::test::Rgb;
+    for (const TKivoShowCaptionPos pos : {kscpNone, kscpAfterButtons, kscpHidden}) {
+        for (const bool region : {false, true}) {
+            for (const bool themes : {false, true}) {
+                const std::string name = std::string(pos == kscpNone     ? "none"
+                                                     : pos == kscpHidden ? "hidden"
+                                                                         : "after") +
+                                         (region ? "_region" : "_whole") +
+                                         (themes ? "_themed" : "");
+                SCOPED_TRACE(name);
+                UseLook(false, themes);
+                TComponent* component = Make(kind, nullptr, false, 40);
+                kind.SetShowCaption(component, pos);
+                sim::PumpMessages();
+                const RECT w = WindowRect();
+                const int width = w.right - w.left;
+                {
+                    HDC dc = GetWindowDC(Window());
+                    const winutil::BrushObject brush(CreateSolidBrush(ColorToRGB(clFuchsia)));
+                    const RECT all{0, 0, width, w.bottom - w.top};
+                    FillRect(dc, &all, brush.Get());
+                    ReleaseDC(Window(), dc);
+                }
+                kivo::test::Image during;
+                kind.OnBeforeDraw(component, [&] {
+                    if (during.Empty())
+                        during = Surface();
+                });
+                // The region: the top of the window (bar and caption) and the left border.
+                HRGN update = CreateRectRgn(w.left, w.top, w.right, w.top + 30);
+                HRGN left = CreateRectRgn(w.left, w.top, w.left + 4, w.bottom);
+                CombineRgn(update, update, left, RGN_OR);
+                DeleteObject(left);
+                const std::size_t objects = sim::LiveGdiObjects();
+                Form->Perform(WM_NCPAINT, region ? reinterpret_cast<WPARAM>(update) : 1, 0);
+                EXPECT_EQ(sim::LiveGdiObjects(), objects) << "every region made is deleted";
+                DeleteObject(update);
+
+                ASSERT_FALSE(during.Empty());
+                const TRect bar = kind.BarCover(component);
+                const int spare = width - 4 - 3 * 26 - 20; // caption, right of the bar
+                // While the component starts: the system has painted its frame, not the bar.
+                EXPECT_EQ(Rgb(during.At(bar.Left + 2, bar.Top + 2)), marker);
+                EXPECT_EQ(Rgb(during.At(bar.Left + 1, bar.Bottom - 1)), marker);
+                EXPECT_NE(Rgb(during.At(1, 100)), marker);
+                EXPECT_EQ(Rgb(during.At(spare, 12)) == marker, pos != kscpNone)
+                    << "the caption strip is withheld when the component has the caption";
+                // Afterwards the bar is painted: its background and the button; outside the
+                // region nothing was.
+                const kivo::test::Image after = Surface();
+                const POINT c = Centre(kind, component);
+                EXPECT_EQ(after.At(c.x - w.left, c.y - w.top), Opaque(clRed));
+                EXPECT_NE(Rgb(after.At(bar.Left + 1, bar.Bottom - 1)), marker);
+                EXPECT_NE(Rgb(after.At(bar.Left + 2, bar.Bottom - 1)), marker);
+                EXPECT_NE(Rgb(after.At(spare, 12)), marker);
+                EXPECT_EQ(Rgb(after.At(width - 2, 100)) == marker, region);
+                sim::ComposeScreen();
+                sim::WriteScreenPng(
+                    kivo::test::OutputPath("caption_bar/" + kivo::test::kFlavourName + "/" +
+                                           kind.Name + "_classic_ncpaint_" + name + ".png"));
+                delete Form;
+            }
+        }
+    }
+}
+
+// A classic WM_NCPAINT whose region misses the bar paints no button; one over the bar paints
+// them all. Either way the caller's region comes back in the message and the component's own
+// regions are gone.
+TEST_P(CaptionBarKinds, AClassicRegionThatMissesTheBarLeavesItAlone) {
+    const Kind& kind = GetParam();
+    UseLook(kivo::test::kClassic);
+    TComponent* component = Make(kind, nullptr, false, 40);
+    int paints = 0;
+    kind.OnDraw(component, [&] { ++paints; });
+    const RECT w = WindowRect();
+    // The bottom border only.
+    HRGN region = CreateRectRgn(w.left, w.bottom - 4, w.right, w.bottom);
+    const std::size_t objects = sim::LiveGdiObjects();
+    TMessage message{WM_NCPAINT, reinterpret_cast<WPARAM>(region), 0, 0};
+    Form->WindowProc()(message);
+    EXPECT_EQ(paints, 0);
+    EXPECT_EQ(message.WParam, reinterpret_cast<WPARAM>(region));
+    EXPECT_EQ(sim::LiveGdiObjects(), objects);
+    // A region over the bar.
+    SetRectRgn(region, w.left, w.top, w.right, w.top + 30);
+    message.WParam = reinterpret_cast<WPARAM>(region);
+    Form->WindowProc()(message);
+    EXPECT_EQ(paints, kind.Buttons);
+    EXPECT_EQ(message.WParam, reinterpret_cast<WPARAM>(region));
+    EXPECT_EQ(sim::LiveGdiObjects(), objects);
+    DeleteObject(region);
+    // No region: the whole frame.
+    Form->Perform(WM_NCPAINT, 0, 0);
+    EXPECT_EQ(paints, 2 * kind.Buttons);
+    delete Form; // the handler holds this test's locals
 }
 
 } // namespace

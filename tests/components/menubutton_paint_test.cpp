@@ -148,92 +148,9 @@ TEST_P(MenuButtonPaintInLooks, NoPaintLeaksAGdiObjectNotAfterManyHoversNorWhenAH
     }
 }
 
-class MenuButtonPaint : public MenuButtonDesktop {
-protected:
-    // Everything fuchsia, so whatever nobody paints afterwards stays fuchsia.
-    void PaintFrameMarker() {
-        const RECT w = WindowRect();
-        HDC dc = GetWindowDC(Window());
-        HBRUSH brush = CreateSolidBrush(ColorToRGB(clFuchsia));
-        RECT all{0, 0, w.right - w.left, w.bottom - w.top};
-        FillRect(dc, &all, brush);
-        DeleteObject(brush);
-        ReleaseDC(Window(), dc);
-    }
-};
-
-TEST_F(MenuButtonPaint, ClassicNcPaintLeavesTheButtonsAreaToTheComponent) {
-    // Plain GDI fills leave alpha 0: colours are compared without it.
-    const std::uint32_t marker = RgbOf(clFuchsia);
-    for (const TKivoShowCaptionPos pos : {kscpNone, kscpHidden}) {
-        for (const bool region : {false, true}) {
-            for (const bool themes : {false, true}) {
-                SCOPED_TRACE(std::string(pos == kscpNone ? "kscpNone" : "kscpHidden") +
-                             (region ? " region" : " wParam 1") + (themes ? " themed" : ""));
-                UseLook(false, themes);
-                Attach(40, pos);
-                const RECT w = WindowRect();
-                const int width = w.right - w.left;
-                PaintFrameMarker();
-                Image during;
-                Button->SetOnBeforeDrawButton(TKivoMenuButtonBeforeDrawEvent::FromLambda(
-                    [&](TObject*, TCanvas*, TRect, TKivoDefaultDrawingKind&) {
-                        if (during.Empty())
-                            during = Surface();
-                    }));
-                // The region: the top of the window (button and caption) and the left border.
-                HRGN update = CreateRectRgn(w.left, w.top, w.right, w.top + 30);
-                HRGN left = CreateRectRgn(w.left, w.top, w.left + 4, w.bottom);
-                CombineRgn(update, update, left, RGN_OR);
-                DeleteObject(left);
-                const std::size_t objects = sim::LiveGdiObjects();
-                Form->Perform(WM_NCPAINT, region ? reinterpret_cast<WPARAM>(update) : 1, 0);
-                EXPECT_EQ(sim::LiveGdiObjects(), objects) << "every region made is deleted";
-                DeleteObject(update);
-
-                ASSERT_FALSE(during.Empty());
-                const TRect cover = Button->Cover();
-                const int spare = width - 4 - 3 * 26 - 20; // caption, right of the button
-                // While the component starts: the system has painted its frame, not the area.
-                EXPECT_EQ(Rgb(during.At(cover.Left + 1, cover.Bottom - 1)), marker);
-                EXPECT_NE(Rgb(during.At(1, 100)), marker);
-                EXPECT_EQ(Rgb(during.At(spare, 12)) == marker, pos != kscpNone)
-                    << "the caption strip is withheld when the component has the caption";
-                // Afterwards the area is painted: the caption's background and the button.
-                const Image after = Surface();
-                EXPECT_EQ(Rgb(after.At(ButtonCentre().x - w.left, ButtonCentre().y - w.top)),
-                          RgbOf(clRed));
-                EXPECT_NE(Rgb(after.At(cover.Left + 1, cover.Bottom - 1)), marker);
-                EXPECT_NE(Rgb(after.At(spare, 12)), marker);
-                // Outside the region nothing was painted.
-                EXPECT_EQ(Rgb(after.At(width - 2, 100)) == marker, region);
-                if (!region)
-                    SnapMenu(std::string("classic_ncpaint_") +
-                             (pos == kscpNone ? "none" : "hidden") + (themes ? "_themed" : ""));
-                delete Form;
-            }
-        }
-    }
-}
-
-TEST_F(MenuButtonPaint, ARegionThatMissesTheButtonLeavesItUnpainted) {
-    UseLook(false, false);
-    Attach();
-    const RECT w = WindowRect();
-    int paints = 0;
-    Button->SetOnDrawButton(
-        TKivoMenuButtonDrawEvent::FromLambda([&](TObject*, TCanvas*, TRect) { ++paints; }));
-    // The bottom border only.
-    HRGN update = CreateRectRgn(w.left, w.bottom - 4, w.right, w.bottom);
-    const std::size_t objects = sim::LiveGdiObjects();
-    Form->Perform(WM_NCPAINT, reinterpret_cast<WPARAM>(update), 0);
-    EXPECT_EQ(sim::LiveGdiObjects(), objects);
-    DeleteObject(update);
-    EXPECT_EQ(paints, 0);
-    Form->Perform(WM_NCPAINT, 0, 0);
-    EXPECT_EQ(paints, 1);
-    delete Form;
-}
+// The classic non-client painting is the caption bar's, for both components
+// (caption_bar_test.cpp).
+class MenuButtonPaint : public MenuButtonDesktop {};
 
 TEST_F(MenuButtonPaint, GlassClearsTheFrameAndLeavesTheClientAlone) {
     UseLook(true, true);

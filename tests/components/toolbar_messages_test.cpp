@@ -536,32 +536,6 @@ TEST_F(ToolbarMessages, KscpNoneKeepsTheCaptionOutOfTheWindowText) {
     EXPECT_EQ(Toolbar->FormCaption(), u"Shown");
 }
 
-TEST_F(ToolbarMessages, AClassicRegionThatMissesTheBarLeavesItAlone) {
-    UseLook(kivo::test::kClassic);
-    Attach();
-    int paints = 0;
-    Toolbar->SetOnDrawButton(TKivoButtonDrawEvent::FromLambda(
-        [&](TObject*, TKivoButton*, TCanvas*, TRect, TRect) { ++paints; }));
-    const RECT w = WindowRect();
-    // The bottom border only.
-    HRGN region = CreateRectRgn(w.left, w.bottom - 4, w.right, w.bottom);
-    const std::size_t objects = sim::LiveGdiObjects();
-    TMessage message{WM_NCPAINT, reinterpret_cast<WPARAM>(region), 0, 0};
-    Form->WindowProc()(message);
-    EXPECT_EQ(paints, 0);
-    EXPECT_EQ(message.WParam, reinterpret_cast<WPARAM>(region));
-    // A region over the bar: the bar is painted, the caller's region comes back and the
-    // toolbar's own regions are gone.
-    SetRectRgn(region, w.left, w.top, w.right, w.top + 30);
-    message.WParam = reinterpret_cast<WPARAM>(region);
-    Form->WindowProc()(message);
-    EXPECT_EQ(paints, 3);
-    EXPECT_EQ(message.WParam, reinterpret_cast<WPARAM>(region));
-    EXPECT_EQ(sim::LiveGdiObjects(), objects);
-    DeleteObject(region);
-    delete Form; // the handlers hold this test's locals
-}
-
 // A hint over the classic caption goes away: the system repaints the frame it uncovered with
 // a region, and the toolbar keeps the system out of the bar and paints the bar again.
 TEST_F(ToolbarMessages, AClassicFrameUncoveredByAHintIsRepaintedAroundAnIntactBar) {

@@ -245,62 +245,9 @@ TEST_F(ToolbarPaint, GlassClearsTheFrameAndNeverCoversTheCaptionButtonsOrTheClie
     EXPECT_EQ(Rgb(s.At(4 + 50, 26 + 50)), RgbOf(clBtnFace));
 }
 
-// ---- Classic: the system paints the frame without the bar, then the bar ----------------------
-
-TEST_F(ToolbarPaint, ClassicNcPaintLeavesTheBarToTheToolbar) {
-    // Plain GDI fills leave alpha 0: colours are compared without it.
-    const std::uint32_t marker = RgbOf(clFuchsia);
-    for (const TKivoShowCaptionPos pos : {kscpNone, kscpAfterButtons}) {
-        for (const bool region : {false, true}) {
-            SCOPED_TRACE(std::string(pos == kscpNone ? "kscpNone" : "kscpAfterButtons") +
-                         (region ? " region" : " wParam 1"));
-            UseLook(kivo::test::kClassic);
-            Attach(3, 40, pos);
-            const RECT w = WindowRect();
-            const int width = w.right - w.left;
-            // Everything fuchsia first, so whatever nobody paints stays fuchsia.
-            HDC dc = GetWindowDC(Window());
-            HBRUSH brush = CreateSolidBrush(ColorToRGB(clFuchsia));
-            RECT all{0, 0, width, w.bottom - w.top};
-            FillRect(dc, &all, brush);
-            DeleteObject(brush);
-            ReleaseDC(Window(), dc);
-
-            Image during;
-            Toolbar->SetOnBeforeDrawButton(TKivoButtonBeforeDrawEvent::FromLambda(
-                [&](TObject*, TKivoButton*, TCanvas*, TRect, TRect, TKivoDefaultDrawingKind&) {
-                    if (during.Empty())
-                        during = Surface();
-                }));
-            // The region: the top of the window (bar and caption) and the left border.
-            HRGN update = CreateRectRgn(w.left, w.top, w.right, w.top + 30);
-            HRGN left = CreateRectRgn(w.left, w.top, w.left + 4, w.bottom);
-            CombineRgn(update, update, left, RGN_OR);
-            DeleteObject(left);
-            Form->Perform(WM_NCPAINT, region ? reinterpret_cast<WPARAM>(update) : 1, 0);
-            DeleteObject(update);
-
-            ASSERT_FALSE(during.Empty());
-            const TRect bar = Toolbar->GetButtonRect(nullptr, TKivoButtonArea::Cover);
-            const int spare = width - 4 - 3 * 26 - 20; // caption, right of the buttons
-            // While the toolbar starts: the system has painted its frame, not the bar.
-            EXPECT_EQ(Rgb(during.At(bar.Left + 2, bar.Top + 2)), marker);
-            EXPECT_NE(Rgb(during.At(1, 100)), marker);
-            EXPECT_EQ(Rgb(during.At(spare, 12)) == marker, pos != kscpNone)
-                << "the caption strip is withheld when the toolbar has the caption";
-            // Afterwards the bar is painted; outside the region nothing was.
-            const Image after = Surface();
-            EXPECT_EQ(after.At(Centre(Button(0)).x - w.left, Centre(Button(0)).y - w.top),
-                      Opaque(clRed));
-            EXPECT_NE(Rgb(after.At(bar.Left + 2, bar.Bottom - 1)), marker);
-            EXPECT_NE(Rgb(after.At(spare, 12)), marker);
-            EXPECT_EQ(Rgb(after.At(width - 2, 100)) == marker, region);
-            Snap(std::string("classic_ncpaint_") + (pos == kscpNone ? "none" : "after") +
-                 (region ? "_region" : "_whole"));
-            delete Form;
-        }
-    }
-}
+// ---- Classic: activation ----------------------------------------------------------------------
+// (The system painting the frame without the bar, then the bar, is the caption bar's, for both
+// components: caption_bar_test.cpp.)
 
 TEST_F(ToolbarPaint, ActivationRepaintsTheBarInTheNewState) {
     UseLook(kivo::test::kClassic);
