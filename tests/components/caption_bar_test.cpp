@@ -51,6 +51,7 @@ struct Kind {
     void (*SetAllowSystemMenu)(TComponent* AComponent, bool AValue);
     const TKivoCaptionBar& (*Bar)(TComponent* AComponent);
     void (*SetShowCaption)(TComponent* AComponent, TKivoShowCaptionPos AValue);
+    void (*SetVisible)(TComponent* AComponent, bool AValue);
     // The whole bar's cover rectangle, window coordinates.
     TRect (*BarCover)(TComponent* AComponent);
     // AHandler runs from the drawing events before and after each button's picture.
@@ -123,6 +124,7 @@ const Kind kToolbar{
     [](TComponent* C, bool AValue) { AsToolbar(C)->SetAllowSystemMenu(AValue); },
     [](TComponent* C) -> const TKivoCaptionBar& { return AsToolbar(C)->CaptionBar(); },
     [](TComponent* C, TKivoShowCaptionPos AValue) { AsToolbar(C)->SetShowCaption(AValue); },
+    [](TComponent* C, bool AValue) { AsToolbar(C)->SetVisible(AValue); },
     [](TComponent* C) { return AsToolbar(C)->GetButtonRect(nullptr, TKivoButtonArea::Cover); },
     [](TComponent* C, std::function<void()> AHandler) {
         AsToolbar(C)->SetOnBeforeDrawButton(TKivoButtonBeforeDrawEvent::FromLambda(
@@ -172,6 +174,7 @@ const Kind kMenuButton{
     [](TComponent* C, bool AValue) { AsMenuButton(C)->SetAllowSystemMenu(AValue); },
     [](TComponent* C) -> const TKivoCaptionBar& { return AsMenuButton(C)->CaptionBar(); },
     [](TComponent* C, TKivoShowCaptionPos AValue) { AsMenuButton(C)->SetShowCaption(AValue); },
+    [](TComponent* C, bool AValue) { AsMenuButton(C)->SetVisible(AValue); },
     [](TComponent* C) { return static_cast<TProbeMenuButton*>(C)->Cover(); },
     [](TComponent* C, std::function<void()> AHandler) {
         AsMenuButton(C)->SetOnBeforeDrawButton(TKivoMenuButtonBeforeDrawEvent::FromLambda(
@@ -248,12 +251,20 @@ protected:
                 out.push_back(e);
         return out;
     }
+    String WindowText() const {
+        WCHAR buffer[128] = {};
+        GetWindowTextW(Window(), buffer, 128);
+        return String(buffer);
+    }
     int MenusOpened() const {
         int n = 0;
         for (const std::string& e : Events)
             n += e.rfind("menu: ", 0) == 0 ? 1 : 0;
         return n;
     }
+    // Outlives the forms: TearDown frees them while their procedures may still log.
+    kivo::test::MessageLog Log;
+
     void PressEscape() {
         sim::KeyDown(VK_ESCAPE);
         sim::KeyUp(VK_ESCAPE);
@@ -937,6 +948,77 @@ TEST_P(CaptionBarKinds, AClassicRegionThatMissesTheBarLeavesItAlone) {
     Form->Perform(WM_NCPAINT, 0, 0);
     EXPECT_EQ(paints, 2 * kind.Buttons);
     delete Form; // the handler holds this test's locals
+}
+
+// ---- Attachment and the kept caption -----------------------------------------------------------
+
+// With kscpNone the component keeps the form's caption and the window's text stays empty, also
+// when the caption changes; leaving kscpNone writes the kept caption back, moving between the
+// drawing positions leaves the text alone, and so does attaching with kscpHidden. Detaching
+// gives the kept caption back.
+TEST_P(CaptionBarKinds, ShowCaptionTransitionsKeepTheCaption) {
+    const Kind& kind = GetParam();
+    TComponent* component = Make(kind, nullptr, false, 40);
+    const auto kept = [&] { return kind.Bar(component).FormCaption(); };
+    EXPECT_EQ(WindowText(), u"");
+    EXPECT_EQ(kept(), u"Caption bar test");
+
+    kind.SetShowCaption(component, kscpAfterButtons);
+    EXPECT_EQ(WindowText(), u"Caption bar test");
+    kind.SetShowCaption(component, kscpHidden);
+    EXPECT_EQ(WindowText(), u"Caption bar test");
+    kind.SetShowCaption(component, kscpNone);
+    EXPECT_EQ(WindowText(), u"");
+    EXPECT_EQ(kept(), u"Caption bar test");
+
+    // A new caption while kscpNone: captured, the window text stays empty.
+    Form->SetCaption(u"Renamed");
+    EXPECT_EQ(WindowText(), u"");
+    EXPECT_EQ(kept(), u"Renamed");
+    // Not kscpNone: the text goes through as it is.
+    for (const TKivoShowCaptionPos pos : {kscpAfterButtons, kscpHidden}) {
+        kind.SetShowCaption(component, pos);
+        const String caption = pos == kscpHidden ? u"Shown, hidden" : u"Shown";
+        Form->SetCaption(caption);
+        EXPECT_EQ(WindowText(), caption);
+        EXPECT_EQ(kept(), caption);
+    }
+
+    // Detaching writes the kept caption back; kscpHidden attaches without touching the text.
+    kind.SetShowCaption(component, kscpNone);
+    EXPECT_EQ(WindowText(), u"");
+    kind.SetVisible(component, false);
+    EXPECT_EQ(WindowText(), u"Shown, hidden");
+    kind.SetShowCaption(component, kscpHidden);
+    kind.SetVisible(component, true);
+    EXPECT_EQ(WindowText(), u"Shown, hidden");
+}
+
+// Attaching again while attached keeps the one saved procedure (the form's previous one, here a
+// logging one) and the kept caption: a message passes the component once and reaches the saved
+// procedure once. Detaching gives both back.
+TEST_P(CaptionBarKinds, RepeatedAttachKeepsOneSavedProcedureAndTheCaption) {
+    const Kind& kind = GetParam();
+    TComponent* component = Make(kind, nullptr, false, 40);
+    const TWndMethod own = Form->WindowProc();
+    kind.SetVisible(component, false);
+    ASSERT_FALSE(Form->WindowProc() == own);
+    Log.Install(Form);
+    const TWndMethod logging = Form->WindowProc();
+    kind.SetVisible(component, true);
+    kind.SetVisible(component, true);
+
+    EXPECT_TRUE(kind.Bar(component).FormWndProc() == logging);
+    EXPECT_FALSE(kind.Bar(component).FormWndProc() == own);
+    EXPECT_TRUE(Form->WindowProc() == own);
+    EXPECT_EQ(kind.Bar(component).FormCaption(), u"Caption bar test");
+    Log.Seen.clear();
+    Form->Perform(WM_APP + 1, 0, 0);
+    EXPECT_EQ(Log.Count(WM_APP + 1), 1);
+
+    kind.SetVisible(component, false);
+    EXPECT_TRUE(Form->WindowProc() == logging);
+    EXPECT_EQ(WindowText(), u"Caption bar test");
 }
 
 } // namespace

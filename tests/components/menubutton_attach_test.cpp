@@ -171,45 +171,6 @@ TEST_F(MenuButtonAttach, AnOwnerThatIsNotAFormOrDesignTimeNeverAttaches) {
     EXPECT_EQ(WindowText(Form), u"Kept caption");
 }
 
-TEST_F(MenuButtonAttach, ShowCaptionTransitionsKeepTheCaption) {
-    TProbeMenuButton* button = NewDetached();
-    button->SetVisible(true);
-    EXPECT_EQ(WindowText(Form), u"");
-    EXPECT_EQ(button->FormCaption(), u"Kept caption");
-
-    button->SetShowCaption(kscpAfterButtons);
-    EXPECT_EQ(WindowText(Form), u"Kept caption");
-    button->SetShowCaption(kscpNone);
-    EXPECT_EQ(WindowText(Form), u"");
-    EXPECT_EQ(button->FormCaption(), u"Kept caption");
-
-    // A new caption while kscpNone: captured, the window text stays empty.
-    Form->SetCaption(u"Renamed");
-    EXPECT_EQ(WindowText(Form), u"");
-    EXPECT_EQ(button->FormCaption(), u"Renamed");
-    // Not kscpNone: the text goes through as it is.
-    button->SetShowCaption(kscpHidden);
-    Form->SetCaption(u"Shown");
-    EXPECT_EQ(WindowText(Form), u"Shown");
-    EXPECT_EQ(button->FormCaption(), u"Shown");
-}
-
-TEST_F(MenuButtonAttach, RepeatedAttachKeepsOneSavedProcedureAndTheCaption) {
-    TProbeMenuButton* button = NewDetached(u"Twice");
-    const TWndMethod logging = Form->WindowProc();
-    button->SetVisible(true);
-    button->SetVisible(true);
-    EXPECT_TRUE(button->SavedWndProc() == logging);
-    EXPECT_EQ(button->FormCaption(), u"Twice");
-    // One message reaches the previous procedure once: no procedure calls itself.
-    Log.Seen.clear();
-    Form->Perform(WM_NULL, 0, 0);
-    EXPECT_EQ(Log.Count(WM_NULL), 1);
-    button->SetVisible(false);
-    EXPECT_TRUE(Form->WindowProc() == logging);
-    EXPECT_EQ(WindowText(Form), u"Twice");
-}
-
 // Each setter: does it repaint, and does the system redraw its caption first (WM_NCACTIVATE
 // before the WM_NCPAINT)? A value equal to the current one does nothing.
 struct SetterCase {

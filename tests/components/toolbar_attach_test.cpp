@@ -102,6 +102,9 @@ TEST_F(ToolbarAttach, AnOwnerThatIsNotAFormLeavesVisibleFalse) {
     EXPECT_FALSE(toolbar->Visible());
 }
 
+// The kept caption and the repeated attach run for both components on the stand-in
+// (caption_bar_test.cpp); they stay here too because this file is also the Windows build's test
+// of attaching, against the messages the real system sends.
 TEST_F(ToolbarAttach, ShowCaptionTransitionsKeepTheCaption) {
     TForm* form = NewForm(u"Kept caption");
     TProbeToolbar* toolbar = NewToolbar(form, {{30, 20}});

@@ -521,21 +521,6 @@ TEST_F(ToolbarMessages, TheHoverCursorWhileHovered) {
     EXPECT_EQ(sim::CursorId(sim::CurrentCursor()), 32512);
 }
 
-TEST_F(ToolbarMessages, KscpNoneKeepsTheCaptionOutOfTheWindowText) {
-    Attach();
-    Form->SetCaption(u"Changed later");
-    EXPECT_EQ(Toolbar->FormCaption(), u"Changed later");
-    WCHAR text[64] = {};
-    GetWindowTextW(Window(), text, 64);
-    EXPECT_EQ(String(text), u"");
-
-    Toolbar->SetShowCaption(kscpAfterButtons);
-    Form->SetCaption(u"Shown");
-    GetWindowTextW(Window(), text, 64);
-    EXPECT_EQ(String(text), u"Shown");
-    EXPECT_EQ(Toolbar->FormCaption(), u"Shown");
-}
-
 // A hint over the classic caption goes away: the system repaints the frame it uncovered with
 // a region, and the toolbar keeps the system out of the bar and paints the bar again.
 TEST_F(ToolbarMessages, AClassicFrameUncoveredByAHintIsRepaintedAroundAnIntactBar) {
