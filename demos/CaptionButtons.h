@@ -26,7 +26,7 @@ inline std::vector<host::CaptionButton> CaptionButtonsOf(const TKivoToolbar* ATo
         const Kind kind = button->DropDownMenu() != nullptr ? Kind::Menu
                           : button->HasImage()              ? Kind::Command
                                                             : Kind::Separator;
-        buttons.push_back({AToolbar->GetButtonRect(button, false), kind});
+        buttons.push_back({AToolbar->GetButtonRect(button, TKivoButtonArea::Button), kind});
     }
     return buttons;
 }
