@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -21,6 +22,7 @@ using kivo::test::Look;
 using kivo::test::Opaque;
 using kivo::test::PaintDesktop;
 using kivo::test::SetSolidPicture;
+using kivo::test::TPaintToolbar;
 using kivo::test::TProbeMenuButton;
 
 namespace {
@@ -54,9 +56,13 @@ struct Kind {
     void (*SetVisible)(TComponent* AComponent, bool AValue);
     // The whole bar's cover rectangle, window coordinates.
     TRect (*BarCover)(TComponent* AComponent);
-    // AHandler runs from the drawing events before and after each button's picture.
+    // AHandler runs from the drawing events before and after each button's picture; an empty
+    // one clears the event.
     void (*OnBeforeDraw)(TComponent* AComponent, std::function<void()> AHandler);
     void (*OnDraw)(TComponent* AComponent, std::function<void()> AHandler);
+    // The component's own paint operation, for the whole bar and for its (first) button.
+    void (*PaintBar)(TComponent* AComponent);
+    void (*PaintButton)(TComponent* AComponent);
     // How many buttons a whole bar draws.
     int Buttons;
     // Where the two differ, each by its own state table. The menu button's press takes it out
@@ -82,7 +88,7 @@ TKivoMenuButton* AsMenuButton(TComponent* AComponent) {
 const Kind kToolbar{
     "Toolbar",
     [](TForm* AForm, TPopupMenu* AMenu, int AOffsetX) -> TComponent* {
-        auto* toolbar = new TKivoToolbar(AForm);
+        auto* toolbar = new TPaintToolbar(AForm);
         toolbar->SetOffsetX(AOffsetX);
         TKivoButton* button = toolbar->Buttons()->Add();
         SetSolidPicture(button->Picture(), 32, 16, clRed);
@@ -127,14 +133,27 @@ const Kind kToolbar{
     [](TComponent* C, bool AValue) { AsToolbar(C)->SetVisible(AValue); },
     [](TComponent* C) { return AsToolbar(C)->GetButtonRect(nullptr, TKivoButtonArea::Cover); },
     [](TComponent* C, std::function<void()> AHandler) {
+        if (!AHandler) {
+            AsToolbar(C)->SetOnBeforeDrawButton({});
+            return;
+        }
         AsToolbar(C)->SetOnBeforeDrawButton(TKivoButtonBeforeDrawEvent::FromLambda(
             [AHandler](TObject*, TKivoButton*, TCanvas*, TRect, TRect, TKivoDefaultDrawingKind&) {
                 AHandler();
             }));
     },
     [](TComponent* C, std::function<void()> AHandler) {
+        if (!AHandler) {
+            AsToolbar(C)->SetOnDrawButton({});
+            return;
+        }
         AsToolbar(C)->SetOnDrawButton(TKivoButtonDrawEvent::FromLambda(
             [AHandler](TObject*, TKivoButton*, TCanvas*, TRect, TRect) { AHandler(); }));
+    },
+    [](TComponent* C) { static_cast<TPaintToolbar*>(C)->PaintCaptionBar(nullptr, false); },
+    [](TComponent* C) {
+        auto* toolbar = static_cast<TPaintToolbar*>(C);
+        toolbar->PaintCaptionBar(toolbar->FirstButton(), false);
     },
     2,
     false,
@@ -177,13 +196,23 @@ const Kind kMenuButton{
     [](TComponent* C, bool AValue) { AsMenuButton(C)->SetVisible(AValue); },
     [](TComponent* C) { return static_cast<TProbeMenuButton*>(C)->Cover(); },
     [](TComponent* C, std::function<void()> AHandler) {
+        if (!AHandler) {
+            AsMenuButton(C)->SetOnBeforeDrawButton({});
+            return;
+        }
         AsMenuButton(C)->SetOnBeforeDrawButton(TKivoMenuButtonBeforeDrawEvent::FromLambda(
             [AHandler](TObject*, TCanvas*, TRect, TKivoDefaultDrawingKind&) { AHandler(); }));
     },
     [](TComponent* C, std::function<void()> AHandler) {
+        if (!AHandler) {
+            AsMenuButton(C)->SetOnDrawButton({});
+            return;
+        }
         AsMenuButton(C)->SetOnDrawButton(TKivoMenuButtonDrawEvent::FromLambda(
             [AHandler](TObject*, TCanvas*, TRect) { AHandler(); }));
     },
+    [](TComponent* C) { static_cast<TProbeMenuButton*>(C)->PaintCaptionBar(false); },
+    [](TComponent* C) { static_cast<TProbeMenuButton*>(C)->PaintCaptionBar(false); },
     1,
     true,
     true,
@@ -1019,6 +1048,45 @@ TEST_P(CaptionBarKinds, RepeatedAttachKeepsOneSavedProcedureAndTheCaption) {
     kind.SetVisible(component, false);
     EXPECT_TRUE(Form->WindowProc() == logging);
     EXPECT_EQ(WindowText(), u"Caption bar test");
+}
+
+// ---- GDI objects -------------------------------------------------------------------------------
+
+// No paint leaks a GDI object: not after many hover changes through the system, nor when a
+// drawing handler raises, called directly (the exception comes through) or through the system
+// (the application shows the error).
+TEST_P(CaptionBarInLooks, NoPaintLeaksAGdiObjectNotAfterManyHoversNorWhenAHandlerRaises) {
+    const Kind& kind = ThisKind();
+    TComponent* component = Make(kind, nullptr, false, 40);
+    kind.SetShowCaption(component, kscpAfterButtons);
+    sim::PumpMessages();
+    const POINT on = Centre(kind, component);
+    const POINT off = CaptionPoint();
+    // Each picture makes its bitmap handle when first drawn, and keeps it.
+    MoveTo(on);
+    MoveTo(off);
+    const std::size_t objects = sim::LiveGdiObjects();
+    for (int i = 0; i < 5000; ++i) {
+        MoveTo(on);
+        MoveTo(off);
+    }
+    EXPECT_EQ(sim::LiveGdiObjects(), objects) << "after 10,000 hover changes";
+
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "OnBeforeDrawButton" : "OnDrawButton");
+        const auto raise = [] { throw std::runtime_error("handler failed"); };
+        (before ? kind.OnBeforeDraw : kind.OnDraw)(component, raise);
+        EXPECT_THROW(kind.PaintBar(component), std::runtime_error);
+        EXPECT_THROW(kind.PaintButton(component), std::runtime_error);
+        EXPECT_EQ(sim::LiveGdiObjects(), objects);
+        Events.clear();
+        MoveTo(on);
+        MoveTo(off);
+        EXPECT_EQ(sim::LiveGdiObjects(), objects);
+        EXPECT_FALSE(Events.empty());
+        kind.OnBeforeDraw(component, {});
+        kind.OnDraw(component, {});
+    }
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "vcl/ImgList.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -107,45 +106,6 @@ TEST_P(MenuButtonPaintInLooks, DefaultDrawingDecidesWhoDrawsAndTheEventsSeeTheCa
     EXPECT_NE(Rgb(AtButton()), RgbOf(clRed));
     SnapMenu(std::string(GetParam().Name) + "_kddkNone");
     delete Form; // the handlers hold this test's locals
-}
-
-TEST_P(MenuButtonPaintInLooks, NoPaintLeaksAGdiObjectNotAfterManyHoversNorWhenAHandlerRaises) {
-    UseLook(GetParam());
-    Attach(40, kscpAfterButtons);
-    const POINT on = ButtonCentre();
-    const POINT off = CaptionPoint();
-    // Each picture makes its bitmap handle when first drawn, and keeps it.
-    MoveTo(on);
-    MoveTo(off);
-    const std::size_t objects = sim::LiveGdiObjects();
-    for (int i = 0; i < 5000; ++i) {
-        MoveTo(on);
-        MoveTo(off);
-    }
-    EXPECT_EQ(sim::LiveGdiObjects(), objects) << "after 10,000 hover changes";
-
-    for (const bool before : {true, false}) {
-        SCOPED_TRACE(before ? "OnBeforeDrawButton" : "OnDrawButton");
-        if (before) {
-            Button->SetOnBeforeDrawButton(TKivoMenuButtonBeforeDrawEvent::FromLambda(
-                [](TObject*, TCanvas*, TRect, TKivoDefaultDrawingKind&) {
-                    throw std::runtime_error("handler failed");
-                }));
-        } else {
-            Button->SetOnDrawButton(TKivoMenuButtonDrawEvent::FromLambda(
-                [](TObject*, TCanvas*, TRect) { throw std::runtime_error("handler failed"); }));
-        }
-        EXPECT_THROW(Button->PaintCaptionBar(false), std::runtime_error);
-        EXPECT_EQ(sim::LiveGdiObjects(), objects);
-        // Through the system: the application shows the error, nothing leaks.
-        Events.clear();
-        MoveTo(on);
-        MoveTo(off);
-        EXPECT_EQ(sim::LiveGdiObjects(), objects);
-        EXPECT_FALSE(Events.empty());
-        Button->SetOnBeforeDrawButton({});
-        Button->SetOnDrawButton({});
-    }
 }
 
 // The classic non-client painting is the caption bar's, for both components

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <functional>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 
@@ -468,24 +467,7 @@ TEST_F(ToolbarPaint, TheGlassCaptionGlowFollowsActivation) {
     Snap("glass_caption_inactive");
 }
 
-// ---- Leaks ------------------------------------------------------------------------------------
-
-TEST_P(ToolbarPaintInLooks, ARaisingDrawHandlerLeavesTheGdiCountWhereItWas) {
-    Attach(3, 40, kscpAfterButtons);
-    Toolbar->PaintCaptionBar(nullptr, false);
-    const std::size_t objects = sim::LiveGdiObjects();
-    Toolbar->SetOnDrawButton(
-        TKivoButtonDrawEvent::FromLambda([](TObject*, TKivoButton*, TCanvas*, TRect, TRect) {
-            throw std::runtime_error("handler failed");
-        }));
-    EXPECT_THROW(Toolbar->PaintCaptionBar(nullptr, false), std::runtime_error);
-    EXPECT_THROW(Toolbar->PaintCaptionBar(Button(1), false), std::runtime_error);
-    EXPECT_EQ(sim::LiveGdiObjects(), objects);
-    // Through the system: the application shows the error, nothing leaks.
-    MoveTo(Centre(Button(1)));
-    EXPECT_EQ(sim::LiveGdiObjects(), objects);
-    EXPECT_FALSE(Events.empty());
-    Toolbar->SetOnDrawButton({});
-}
+// (That no paint leaks a GDI object, also when a drawing handler raises, is the caption bar's,
+// for both components: caption_bar_test.cpp.)
 
 } // namespace
