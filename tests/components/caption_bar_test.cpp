@@ -1089,4 +1089,27 @@ TEST_P(CaptionBarInLooks, NoPaintLeaksAGdiObjectNotAfterManyHoversNorWhenAHandle
     }
 }
 
+// ---- Glass -------------------------------------------------------------------------------------
+
+// On glass the component clears the frame to transparent black (the borders, the empty caption,
+// the caption buttons' strip) and draws its button; the client area stays the form's.
+TEST_P(CaptionBarKinds, GlassClearsTheFrameAndLeavesTheClientAlone) {
+    const Kind& kind = GetParam();
+    UseLook(kivo::test::kGlass);
+    TComponent* component = Make(kind, nullptr, false, 40);
+    kind.SetShowCaption(component, kscpAfterButtons);
+    sim::PumpMessages();
+    const kivo::test::Image s = Surface();
+    const int w = s.Width;
+    EXPECT_EQ(s.At(1, 100), 0u);
+    EXPECT_EQ(s.At(w - 2, 100), 0u);
+    EXPECT_EQ(s.At(w - 20, 10), 0u);
+    EXPECT_EQ(s.At(100, s.Height - 2), 0u);
+    EXPECT_EQ(AtButton(kind, component), Opaque(clRed));
+    EXPECT_EQ(kivo::test::Rgb(s.At(4 + 50, 26 + 50)), kivo::test::RgbOf(clBtnFace));
+    sim::ComposeScreen();
+    sim::WriteScreenPng(kivo::test::OutputPath("caption_bar/" + kivo::test::kFlavourName + "/" +
+                                               kind.Name + "_glass_after_buttons.png"));
+}
+
 } // namespace

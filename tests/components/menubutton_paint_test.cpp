@@ -108,25 +108,9 @@ TEST_P(MenuButtonPaintInLooks, DefaultDrawingDecidesWhoDrawsAndTheEventsSeeTheCa
     delete Form; // the handlers hold this test's locals
 }
 
-// The classic non-client painting is the caption bar's, for both components
+// The classic non-client painting and the glass frame are the caption bar's, for both components
 // (caption_bar_test.cpp).
 class MenuButtonPaint : public MenuButtonDesktop {};
-
-TEST_F(MenuButtonPaint, GlassClearsTheFrameAndLeavesTheClientAlone) {
-    UseLook(true, true);
-    Attach(40, kscpAfterButtons);
-    SnapMenu("glass_after_buttons");
-    const Image s = Surface();
-    const int w = s.Width;
-    // Frame and empty caption: transparent black; the caption buttons' strip too.
-    EXPECT_EQ(s.At(1, 100), 0u);
-    EXPECT_EQ(s.At(w - 2, 100), 0u);
-    EXPECT_EQ(s.At(w - 20, 10), 0u);
-    EXPECT_EQ(s.At(100, s.Height - 2), 0u);
-    EXPECT_EQ(AtButton(), Opaque(clRed));
-    // The client area is the form's.
-    EXPECT_EQ(Rgb(s.At(4 + 50, 26 + 50)), RgbOf(clBtnFace));
-}
 
 // The columns of the caption band that the caption changes.
 struct TextSpan {
