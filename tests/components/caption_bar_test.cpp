@@ -546,6 +546,18 @@ TEST_P(CaptionBarInLooks, ADoubleClickOnTheCaptionBesideTheBarMaximisesAndRestor
     delete Form; // the handler holds this test's locals
 }
 
+// Without a click handler nothing runs, so no closing hit test moves the hover: the button is
+// left hovered under the still mouse, and drawn so.
+TEST_P(CaptionBarKinds, WithoutAClickHandlerAReleaseLeavesTheButtonHovered) {
+    const Kind& kind = GetParam();
+    TComponent* component = Make(kind, nullptr, false, 40);
+    MoveTo(Centre(kind, component));
+    Press();
+    Release();
+    EXPECT_TRUE(kind.Hot(component));
+    EXPECT_EQ(AtButton(kind, component), Opaque(clLime));
+}
+
 // ---- Over the icon -----------------------------------------------------------------------------
 
 // At the left end the button lies over the icon, whose hit-test code is HTSYSMENU: with

@@ -55,15 +55,6 @@ TEST_F(MenuButtonMessages, PressHereReleaseThereClicksNothing) {
     delete Form;
 }
 
-TEST_F(MenuButtonMessages, WithoutOnClickAReleaseLeavesTheButtonHovered) {
-    Attach();
-    MoveTo(ButtonCentre());
-    Press();
-    Release();
-    EXPECT_EQ(Button->State(), 1);
-    EXPECT_EQ(AtButton(), Opaque(clLime));
-}
-
 TEST_F(MenuButtonMessages, TheHoverCursorWhileHoveredNotWhileDown) {
     Attach();
     Button->SetHoverCursor(crHandPoint);
