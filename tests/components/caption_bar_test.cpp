@@ -355,34 +355,35 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CaptionBarKinds, ::testing::ValuesIn(kKinds),
 // sanitizer build reads every access), and the form goes on without it.
 TEST_P(CaptionBarKinds, AHandlerMayFreeTheComponent) {
     const Kind& kind = GetParam();
-    for (const bool fromMenu : {false, true}) {
-        SCOPED_TRACE(fromMenu ? "from a menu item" : "from the click");
+    enum class From { Click, MenuItem, MouseDown };
+    for (const From from : {From::Click, From::MenuItem, From::MouseDown}) {
+        SCOPED_TRACE(static_cast<int>(from));
         TComponent* component = nullptr;
         int chosen = 0;
+        auto freeIt = [&] {
+            ++chosen;
+            delete component;
+            component = nullptr;
+        };
         TPopupMenu* menu = nullptr;
-        if (fromMenu) {
+        if (from == From::MenuItem) {
             menu = new TPopupMenu(Application);
             auto* item = new TMenuItem(menu);
             item->SetCaption(u"Hide");
-            item->SetOnClick(TNotifyEvent::FromLambda([&](TObject*) {
-                ++chosen;
-                delete component;
-                component = nullptr;
-            }));
+            item->SetOnClick(TNotifyEvent::FromLambda([&](TObject*) { freeIt(); }));
             menu->Items()->Add(item);
         }
         component = Make(kind, menu, false, 40);
-        if (!fromMenu) {
-            kind.OnClick(component, [&] {
-                ++chosen;
-                delete component;
-                component = nullptr;
-            });
-        }
+        if (from == From::Click)
+            kind.OnClick(component, freeIt);
+        if (from == From::MouseDown)
+            kind.SetOnMouseDown(component,
+                                TMouseEvent::FromLambda([&](TObject*, TMouseButton, TShiftState,
+                                                            int, int) { freeIt(); }));
         const TWndMethod own = Form->WindowProc();
         const POINT centre = Centre(kind, component);
         MoveTo(centre);
-        if (fromMenu)
+        if (from == From::MenuItem)
             Then([] { sim::ChooseMenuItem(u"Hide"); });
         Press();
         Release();
