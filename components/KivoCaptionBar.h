@@ -119,7 +119,7 @@ protected:
 class TKivoCaptionBar {
 public:
     // AOwner: the component, as owner of the hint window's notification and as the Sender of
-    // the mouse events. AWndProc: the component's window procedure, hooked into the form.
+    // the mouse events; AClient: the same component, asked what differs.
     TKivoCaptionBar(TComponent* AOwner, IKivoCaptionBarClient* AClient);
     ~TKivoCaptionBar();
     TKivoCaptionBar(const TKivoCaptionBar&) = delete;
@@ -135,10 +135,9 @@ public:
     //   attached  not visible, owner no form, client unwilling  detached (procedure and
     //                                                           caption given back)
     //   detached  anything else                                 detached; composition cleared
+    // AWndProc: the component's window procedure (its NewFormWndProc), hooked into the form.
     void SetVisible(bool AValue, const TWndMethod& AWndProc);
     bool Visible() const { return FVisible; }
-    // Stores Visible without attaching (while designing, or while the resource is read).
-    void StoreVisible(bool AValue) { FVisible = AValue; }
     TCustomForm* Form() const { return FForm; }
     // The form as a window, or nil when detached or its handle is not allocated.
     TCustomForm* FormWithHandle() const;
