@@ -30,6 +30,7 @@
 #include "KivoCaptionBar.h"
 
 #include "KivoUtils.h"
+#include "winutil/Dib32.h"
 #include "winutil/GdiGuards.h"
 #include "winutil/WindowsVersion.h"
 
@@ -145,6 +146,26 @@ template <class F> void DropDismissingPress(HWND AWindow, F AOnButton) {
         press.message != WM_NCLBUTTONUP && AOnButton(WindowPoint(AWindow, press.lParam)))
         PeekMessageW(&press, AWindow, press.message, press.message, PM_REMOVE);
 }
+
+// The paint buffer: a top-down 32-bit DIB section in a memory DC (the layout the themed text
+// with DTT_COMPOSITED needs), and a canvas on it. The canvas goes first, giving the DC its own
+// font and brush back, then the buffer.
+class PaintBuffer {
+public:
+    PaintBuffer(int AWidth, int AHeight)
+        : FBuffer(AWidth, AHeight), FCanvas(std::make_unique<TCanvas>()) {
+        if (FBuffer.Valid())
+            FCanvas->SetHandle(FBuffer.DC());
+    }
+
+    bool Valid() const { return FBuffer.Valid(); }
+    HDC DC() const { return FBuffer.DC(); }
+    TCanvas* Canvas() const { return FCanvas.get(); }
+
+private:
+    winutil::Dib32DC FBuffer;
+    std::unique_ptr<TCanvas> FCanvas;
+};
 
 } // namespace
 
@@ -372,7 +393,7 @@ void TKivoCaptionBar::Paint(int AIndex, bool AMaximized) {
         const TRect cr = TRect(client).Offset(m.CxFrame, m.CyFrame + m.CyCaption);
         ExcludeClipRect(dc.Get(), cr.Left, cr.Top, cr.Right, cr.Bottom);
 
-        cb::PaintBuffer buffer(m.Width, m.Height);
+        PaintBuffer buffer(m.Width, m.Height);
         if (!buffer.Valid())
             return;
         ExcludeClipRect(buffer.DC(), cr.Left, cr.Top, cr.Right, cr.Bottom);
@@ -397,7 +418,7 @@ void TKivoCaptionBar::Paint(int AIndex, bool AMaximized) {
     if (r.IsEmpty())
         return;
 
-    cb::PaintBuffer buffer(r.Width(), r.Height());
+    PaintBuffer buffer(r.Width(), r.Height());
     if (!buffer.Valid())
         return;
     TCanvas* canvas = buffer.Canvas();

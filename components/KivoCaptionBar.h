@@ -28,7 +28,6 @@
 #include "vcl/Graphics.h"
 #include "vcl/HintWindow.h"
 #include "vcl/Menus.h"
-#include "winutil/Dib32.h"
 
 #include <cstdint>
 #include <memory>
@@ -274,25 +273,5 @@ template <class T> bool Forget(T*& ASlot, const TComponent* AFreed) {
     ASlot = nullptr;
     return true;
 }
-
-// The paint buffer: a top-down 32-bit DIB section in a memory DC (the layout the themed text
-// with DTT_COMPOSITED needs), and a canvas on it. The canvas goes first, giving the DC its own
-// font and brush back, then the buffer.
-class PaintBuffer {
-public:
-    PaintBuffer(int AWidth, int AHeight)
-        : FBuffer(AWidth, AHeight), FCanvas(std::make_unique<TCanvas>()) {
-        if (FBuffer.Valid())
-            FCanvas->SetHandle(FBuffer.DC());
-    }
-
-    bool Valid() const { return FBuffer.Valid(); }
-    HDC DC() const { return FBuffer.DC(); }
-    TCanvas* Canvas() const { return FCanvas.get(); }
-
-private:
-    winutil::Dib32DC FBuffer;
-    std::unique_ptr<TCanvas> FCanvas;
-};
 
 } // namespace kivo::captionbar
