@@ -241,16 +241,11 @@ protected:
     }
     // A drop-down menu with the item "First", counting its choices in AChosen.
     TPopupMenu* NewMenu(int& AChosen, std::function<void()> AOnChoose = {}) {
-        auto* menu = new TPopupMenu(Application);
-        auto* item = new TMenuItem(menu);
-        item->SetCaption(u"First");
-        item->SetOnClick(TNotifyEvent::FromLambda([&AChosen, AOnChoose](TObject*) {
+        return kivo::test::OneItemMenu(Application, u"First", [&AChosen, AOnChoose] {
             ++AChosen;
             if (AOnChoose)
                 AOnChoose();
-        }));
-        menu->Items()->Add(item);
-        return menu;
+        });
     }
     // The colour on the screen at the button's centre.
     std::uint32_t AtButton(const Kind& AKind, TComponent* AComponent) const {
@@ -367,11 +362,7 @@ TEST_P(CaptionBarKinds, AHandlerMayFreeTheComponent) {
         };
         TPopupMenu* menu = nullptr;
         if (from == From::MenuItem) {
-            menu = new TPopupMenu(Application);
-            auto* item = new TMenuItem(menu);
-            item->SetCaption(u"Hide");
-            item->SetOnClick(TNotifyEvent::FromLambda([&](TObject*) { freeIt(); }));
-            menu->Items()->Add(item);
+            menu = kivo::test::OneItemMenu(Application, u"Hide", freeIt);
         }
         component = Make(kind, menu, false, 40);
         if (from == From::Click)

@@ -369,10 +369,7 @@ TEST_F(ToolbarMessages, AutoCheckFlipsTheActionOncePerClick) {
 // drop-down menu is the caption bar's, for both components (caption_bar_test.cpp).
 TEST_F(ToolbarMessages, ADropDownMenuOpensBelowThePressedPicture) {
     Attach();
-    auto* menu = new TPopupMenu(Form);
-    auto* item = new TMenuItem(menu);
-    item->SetCaption(u"First");
-    menu->Items()->Add(item);
+    TPopupMenu* menu = kivo::test::OneItemMenu(Form);
     Button(1)->SetDropDownMenu(menu);
 
     MoveTo(Centre(Button(1)));
@@ -390,10 +387,7 @@ TEST_F(ToolbarMessages, ADropDownMenuOpensBelowThePressedPicture) {
 // caption_bar_test.cpp.)
 TEST_F(ToolbarMessages, ThePressThatClosesAButtonsMenuOnAnotherButtonOpensThatOnesMenu) {
     Attach();
-    auto* menu = new TPopupMenu(Form);
-    auto* item = new TMenuItem(menu);
-    item->SetCaption(u"First");
-    menu->Items()->Add(item);
+    TPopupMenu* menu = kivo::test::OneItemMenu(Form);
     Button(1)->SetDropDownMenu(menu);
     Button(2)->SetDropDownMenu(menu);
     MoveTo(Centre(Button(1)));
@@ -428,10 +422,7 @@ TEST_F(ToolbarMessages, HoverIsFoundAgainWhenTheDesktopChangesUnderAStillCursor)
     const Case cases[] = {
         {"its drop-down menu closes without a choice",
          [this] {
-             auto* menu = new TPopupMenu(Form);
-             auto* item = new TMenuItem(menu);
-             item->SetCaption(u"First");
-             menu->Items()->Add(item);
+             TPopupMenu* menu = kivo::test::OneItemMenu(Form);
              Button(1)->SetDropDownMenu(menu);
              Then([] { sim::DismissMenu(); });
              Press(); // no release: its hit test would find the hover by itself

@@ -9,11 +9,13 @@
 
 #include "KivoToolbar.h"
 #include "image_compare.h"
+#include "vcl/Menus.h"
 #include "winapi/sim.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -79,6 +81,18 @@ inline void PrintTo(const Look& ALook, std::ostream* AOut) {
 // Test names for a suite parameterised over the looks.
 inline std::string LookName(const ::testing::TestParamInfo<Look>& AInfo) {
     return AInfo.param.Name;
+}
+
+// A popup menu owned by AOwner with the one item ACaption, whose choice runs AOnChoose.
+inline TPopupMenu* OneItemMenu(TComponent* AOwner, const char16_t* ACaption = u"First",
+                               std::function<void()> AOnChoose = {}) {
+    auto* menu = new TPopupMenu(AOwner);
+    auto* item = new TMenuItem(menu);
+    item->SetCaption(ACaption);
+    if (AOnChoose)
+        item->SetOnClick(TNotifyEvent::FromLambda([AOnChoose](TObject*) { AOnChoose(); }));
+    menu->Items()->Add(item);
+    return menu;
 }
 
 // Public: the table-driven tests reach the fixture from their case functions.
