@@ -26,9 +26,15 @@ wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 # Wine reports its own visual style as active but draws every frame in the classic manner; the
 # components draw their bar in the look the system reports, so the prefix runs without the
-# style, as Windows does in its classic look.
-wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager' /v ThemeActive /d 0 /f \
-    >/dev/null 2>&1
+# style, as Windows does in its classic look. wine_env_visual_style 1 turns it on for the
+# programs started after it (a program reads it when it starts): the components then draw
+# their caption with the theme's caption part and text, on Wine's own theme.
+wine_env_visual_style() {
+    wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager' /v ThemeActive \
+        /d "$1" /f >/dev/null 2>&1
+    wineserver -w
+}
+wine_env_visual_style 0
 # The frame metrics of the Windows release the stand-in follows (Wine's own are smaller): a
 # 22-pixel caption (SM_CYCAPTION, one more than the caption height set here, in twips) and
 # 26-pixel caption buttons, so that a script's points and the event lines mean the same places.
