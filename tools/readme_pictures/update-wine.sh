@@ -19,7 +19,7 @@ shots="$wine_env_dir/shots"
 mkdir -p "$shots"
 for program in "${programs[@]}"; do
     exe="build-windows/demos/$program/$program.exe"
-    printf 'wait 300\nlayout\n' >"$shots/$program-layout.txt"
+    printf 'layout\n' >"$shots/$program-layout.txt"
     # (Lines of a Windows program end in CR LF.)
     layout=$(wine "$exe" --script "$shots/$program-layout.txt" --out "$shots/$program" | tr -d '\r')
     # The window's size (centred on the 1280 x 800 screen), and the middle one of the bar's
@@ -34,7 +34,9 @@ for program in "${programs[@]}"; do
         echo "$layout" >&2
         exit 1
     fi
-    printf 'wait 300\nwmove %s %s\nwait 200\nsnap wine\n' "$x" "$y" >"$shots/$program.txt"
+    # The host starts a script once the form is up (shown, active, painted), and each command
+    # once the one before has been handled and painted: no fixed waits.
+    printf 'wmove %s %s\nsnap wine\n' "$x" "$y" >"$shots/$program.txt"
     wine "$exe" --script "$shots/$program.txt" --out "$shots/$program" >/dev/null
     margin=10
     build/tools/readme_pictures/png_crop "$shots/$program/wine.png" "docs/pictures/$program-wine.png" \

@@ -19,6 +19,8 @@ namespace {
 constexpr UINT kTickMs = 10;
 // After each command: time for the system to deliver the input and the program to answer it.
 constexpr DWORD kSettleMs = 40;
+// The longest the first command waits for the main form to come up.
+constexpr DWORD kStartLimitMs = 5000;
 constexpr const wchar_t* kMenuClass = L"#32768";
 constexpr const wchar_t* kDialogClass = L"#32770";
 constexpr const wchar_t* kOtherClass = L"KivoHostOtherProgram";
@@ -126,7 +128,7 @@ bool ScriptDriver::Start() {
     gDriver = this;
     FWatch = SetWindowsHookExW(WH_CALLWNDPROC, &WatchProc, nullptr, GetCurrentThreadId());
     FTimer = SetTimer(nullptr, 0, kTickMs, &TimerProc);
-    FResumeAt = GetTickCount();
+    FResumeAt = FStartedAt = GetTickCount();
     return FWatch != nullptr && FTimer != 0;
 }
 
@@ -269,7 +271,7 @@ void ScriptDriver::Tick() {
             FResumeAt = settled;
     }
     const DWORD now = GetTickCount();
-    if (static_cast<LONG>(now - FResumeAt) >= 0 && !Failed()) {
+    if (static_cast<LONG>(now - FResumeAt) >= 0 && !Failed() && (FNext > 0 || MainFormReady())) {
         if (FNext < FCommands.size()) {
             const ScriptCommand& command = FCommands[FNext++];
             ++FCommandsRun;
@@ -284,6 +286,19 @@ void ScriptDriver::Tick() {
     if (FMainClosed)
         Stop();
     FBusy = false;
+}
+
+// The first command waits for the program to be up: its main form shown, active and painted
+// (a tick comes only once the thread has no paint left to do). How long the system takes to
+// activate a new window varies; a script's first point, hover and picture would otherwise
+// meet a form that is still coming up. Past kStartLimitMs the script starts anyway, and its
+// lines tell what it met.
+bool ScriptDriver::MainFormReady() {
+    if (GetTickCount() - FStartedAt >= kStartLimitMs)
+        return true;
+    HWND main = MainForm();
+    return main != nullptr && IsWindowVisible(main) && GetForegroundWindow() == main &&
+           !GetUpdateRect(main, nullptr, FALSE);
 }
 
 bool ScriptDriver::Snap(const std::string& AName) {

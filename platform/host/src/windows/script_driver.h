@@ -40,6 +40,7 @@ private:
     void Tick();
     void ReportPopups();
     bool AnswerMessageBoxes(); // true when one was answered now
+    bool MainFormReady();      // shown, active and painted: the first command may run
 
     // The real pointer and keyboard, through the system's input injection.
     HWND MainForm() override;
@@ -66,6 +67,7 @@ private:
     bool FMainClosed = false;
     bool FBusy = false;
     DWORD FResumeAt = 0; // GetTickCount before which no command runs (waits, settling)
+    DWORD FStartedAt = 0;
     int FIdleTicks = 0;  // ticks in a row with nothing new on the screen
     int FCommandsRun = 0;
     std::string FError;
