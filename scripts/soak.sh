@@ -26,7 +26,7 @@ fi
 bash scripts/install-deps.sh
 command -v python3 >/dev/null || bash scripts/install-fuzz-deps.sh
 build=build-asan
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKIVO_SANITIZE=ON >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKIVO_SANITIZE=ON -DKIVO_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${programs[@]}"
 # A small quarantine: freed memory kept for use-after-free checks would otherwise hide how the
 # program's own memory moves (it fills to 256 MB and wanders).
