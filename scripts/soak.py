@@ -1,23 +1,30 @@
 #!/usr/bin/env python3
-"""Soaks a program: a long seeded random script through the headless runner.
+"""Soaks a program: a long seeded random script through the headless runner, or on Wine through
+the Windows host, which plays the same script with real input.
 
-    soak.py PROGRAM BINARY [--steps N] [--seed S] [--out DIR]
+    soak.py PROGRAM BINARY [--steps N] [--seed S] [--out DIR] [--wine]
 
 The script moves over the caption bar's buttons, the empty caption and the client area,
 presses, releases, clicks and double-clicks there, changes activation, maximises and
 restores, waits for hints, and opens the application menu to dismiss it or choose an item
 (the one that ends the program only at the end). Message boxes are confirmed by the headless
 runner. Every STATS_EVERY steps it comes to rest (restored, active, the mouse in the client area, no
-menu, no hint) and asks the runner for a "stats:" line; at the end it chooses the exit item.
+menu, no hint) and asks the runner for a "stats:" line (printed as it comes, so a long run shows
+its progress); at the end it chooses the exit item.
 
 Where the buttons, the empty caption and the client area are comes from the form itself: a
 first short run asks the program with the runner's "layout" command, so a changed layout moves
 the soak with it instead of leaving it pressing empty caption.
 
 It fails when the program exits with an error (the sanitizers' included), does not report
-"closed", or when the GDI object count or the resident memory at the last rest is above that
-at the first rest after step 1000. The seed is printed; the same seed and steps replay the
-same script (written to DIR).
+"closed", or when the GDI or USER object count at the last rest differs from that at the first
+rest after step 1000, or the resident memory there is above it by more than the allocator's
+wandering. The seed is printed; the same seed and steps replay the same script (written to DIR).
+
+With --wine, BINARY is a Windows program run under Wine (in the Wine prefix and on the display
+the environment names). Its waits and the settling after each command take real time, some
+minutes for a thousand steps: a run that takes far longer than its script needs is stopped and
+fails.
 """
 import argparse
 import os
@@ -25,6 +32,7 @@ import random
 import re
 import subprocess
 import sys
+import threading
 import time
 
 # Every program's application menu: the items that may be chosen during the run, and the one
@@ -40,12 +48,21 @@ FIRST_READING = 1000  # the first thousand steps settle caches, pools and the qu
 RSS_SLACK_KB = 8192
 RSS_SLACK_SHARE = 0.10
 
+# On Wine: what the Windows host gives each command to settle (script_driver.cpp), and how much
+# longer than its script needs a run may take before it counts as stuck (a loaded machine
+# slows it down; a run that waits for ever never ends).
+WINE_SETTLE_S = 0.040
+WINE_TIME_FACTOR = 3
+WINE_TIME_SPARE_S = 600
+
+STATS_LINE = re.compile(r"^stats: gdi (\d+|-) user (\d+|-) rss (\d+) peak (\d+)$")
+
 
 class LayoutError(Exception):
     pass
 
 
-def read_layout(binary, out):
+def read_layout(command, out):
     """The program's own layout, in window coordinates of its main form, as the soak uses it:
         buttons   boxes of the caption bar's command buttons, to hover and click (a program
                   whose only button opens the menu has none, and its opener is only hovered)
@@ -57,20 +74,21 @@ def read_layout(binary, out):
     probe = os.path.join(out, "layout.txt")
     with open(probe, "w") as f:
         f.write("wait 100\nlayout\n")
-    run = subprocess.run([binary, "--headless", "--script", probe, "--out", out],
+    run = subprocess.run(command + ["--headless", "--script", probe, "--out", out],
                          capture_output=True, text=True)
     if run.returncode != 0:
         raise LayoutError("the layout run ended with status %d:\n%s"
                           % (run.returncode, run.stderr[-4000:]))
+    stdout = run.stdout.replace("\r", "")  # a Windows program's lines end in CR LF
     window = re.search(r"^layout: window (\d+) (\d+) client (-?\d+) (-?\d+) (-?\d+) (-?\d+) "
-                       r"caption (-?\d+) (-?\d+) (-?\d+) (-?\d+)$", run.stdout, re.M)
+                       r"caption (-?\d+) (-?\d+) (-?\d+) (-?\d+)$", stdout, re.M)
     if not window:
         raise LayoutError("the program printed no layout line")
     numbers = [int(v) for v in window.groups()]
     client, caption = tuple(numbers[2:6]), tuple(numbers[6:10])
     buttons = [(tuple(int(v) for v in m.groups()[:4]), m.group(5)) for m in re.finditer(
         r"^button: (-?\d+) (-?\d+) (-?\d+) (-?\d+) (command|menu|separator)$",
-        run.stdout, re.M)]
+        stdout, re.M)]
     if not buttons:
         raise LayoutError("the program reported no caption-bar buttons")
     commands = [box for box, kind in buttons if kind == "command"]
@@ -201,6 +219,92 @@ def make_script(program, seed, steps):
     return "\n".join(lines) + "\n", marks
 
 
+def wine_seconds(script):
+    """The real time a script needs on Wine: each command settles, each wait waits."""
+    commands = [line for line in script.splitlines() if line and not line.startswith("#")]
+    waits = sum(int(line.split()[1]) for line in commands if line.startswith("wait "))
+    return len(commands) * WINE_SETTLE_S + waits / 1000
+
+
+def parse_stats(line):
+    """(gdi, user, rss, peak) from a "stats:" line, a count the system cannot give as None;
+    None for any other line."""
+    m = STATS_LINE.match(line)
+    if not m:
+        return None
+    return tuple(None if v == "-" else int(v) for v in m.groups())
+
+
+def play(command, program, marks, timeout, errors):
+    """Runs the program on its script, printing each stats reading as it comes. Returns its exit
+    status (None when it was stopped after TIMEOUT seconds), its output lines (CR LF ends taken
+    off) and the readings; its standard error goes to the file ERRORS."""
+    started = time.time()
+    lines, readings = [], []
+    with open(errors, "w") as err:
+        proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=err, text=True)
+        stopped = threading.Event()
+
+        def stop():
+            stopped.set()
+            proc.kill()
+
+        watchdog = threading.Timer(timeout, stop) if timeout else None
+        if watchdog:
+            watchdog.start()
+        for line in proc.stdout:
+            line = line.rstrip("\r\n")
+            lines.append(line)
+            reading = parse_stats(line)
+            if reading is not None and len(readings) < len(marks):
+                readings.append(reading)
+                print("soak %s: step %d: gdi %s user %s rss %d KB peak %d KB (%.0f s)"
+                      % (program, marks[len(readings) - 1], *("-" if v is None else v
+                                                              for v in reading[:2]),
+                         *reading[2:], time.time() - started), flush=True)
+        status = proc.wait()
+        if watchdog:
+            watchdog.cancel()
+    return (None if stopped.is_set() else status), lines, readings
+
+
+def judge(program, status, lines, readings, marks, errors, timeout):
+    """What went wrong, one line each; prints the figures of a run that ended well."""
+    output = "\n".join(lines)
+    if status is None:
+        return ["it did not end within %.0f s and was stopped" % timeout]
+    if status != 0:
+        with open(errors) as f:
+            return ["exit status %d:\n%s" % (status, f.read()[-4000:])]
+    if not output.rstrip().endswith("closed"):
+        return ["the program did not end with 'closed'"]
+    if len(set(re.findall(r"^menu: .*$", output, re.M))) > 1:
+        # The menu is only opened restored, so it always opens at one place.
+        return ["the window was dragged: the menu opened at more than one place"]
+    if len(readings) != len(marks):
+        return ["%d stats lines for %d rests" % (len(readings), len(marks))]
+    for kind, index in (("GDI", 0), ("USER", 1)):
+        if any(r[index] is None for r in readings):
+            return ["the program cannot count its %s objects on this system" % kind]
+    first = next(i for i, n in enumerate(marks) if n >= FIRST_READING)
+    (gdi0, user0, rss0, _), (gdi1, user1, rss1, peak1) = readings[first], readings[-1]
+    print("soak %s: at the start: %d GDI objects, %d USER objects, %d KB resident, peak %d KB; "
+          "at step %d: %d GDI, %d USER, %d KB resident; at step %d: %d GDI, %d USER, %d KB "
+          "resident, peak %d KB" % (program, *readings[0], marks[first], gdi0, user0, rss0,
+                                    marks[-1], gdi1, user1, rss1, peak1))
+    print("soak %s: %s" % (program, ", ".join(
+        "%d %s lines" % (len(re.findall(r"^%s: " % kind, output, re.M)), kind)
+        for kind in ("message", "menu", "hint"))))
+    problems = []
+    if gdi1 != gdi0:
+        problems.append("GDI objects went from %d to %d" % (gdi0, gdi1))
+    if user1 != user0:
+        problems.append("USER objects went from %d to %d" % (user0, user1))
+    if rss1 > rss0 + max(RSS_SLACK_KB, RSS_SLACK_SHARE * rss0):
+        problems.append("resident memory grew from %d KB to %d KB" % (rss0, rss1))
+    return problems
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("program")
@@ -208,6 +312,7 @@ def main():
     ap.add_argument("--steps", type=int, default=20000)
     ap.add_argument("--seed", type=int, default=None)
     ap.add_argument("--out", default=".")
+    ap.add_argument("--wine", action="store_true", help="BINARY is a Windows program")
     args = ap.parse_args()
     if args.steps < FIRST_READING + STATS_EVERY:
         print("soak.py: at least %d steps" % (FIRST_READING + STATS_EVERY), file=sys.stderr)
@@ -215,8 +320,9 @@ def main():
     seed = args.seed if args.seed is not None else int(time.time() * 1000) % 1000000007
     print("soak %s: seed %d, %d steps" % (args.program, seed, args.steps), flush=True)
     os.makedirs(args.out, exist_ok=True)
+    binary = (["wine"] if args.wine else []) + [args.binary]
     try:
-        layout = read_layout(args.binary, args.out)
+        layout = read_layout(binary, args.out)
     except LayoutError as e:
         print("soak %s: FAILED: %s" % (args.program, e), file=sys.stderr)
         return 1
@@ -225,41 +331,21 @@ def main():
     path = os.path.join(args.out, "%s-%d.txt" % (args.program, seed))
     with open(path, "w") as f:
         f.write(script)
-    replay = "replay: bash scripts/soak.sh %s --seed %d --steps %d" % (args.program, seed,
-                                                                       args.steps)
+    replay = "replay: bash scripts/soak.sh %s%s --seed %d --steps %d" % (
+        "--wine " if args.wine else "", args.program, seed, args.steps)
+    timeout = None
+    if args.wine:
+        needed = wine_seconds(script)
+        timeout = WINE_TIME_FACTOR * needed + WINE_TIME_SPARE_S
+        print("soak %s: the script needs %.0f s of real time" % (args.program, needed), flush=True)
     started = time.time()
-    run = subprocess.run([args.binary, "--headless", "--script", path, "--out", args.out],
-                         capture_output=True, text=True)
-    seconds = time.time() - started
-    readings = [tuple(int(v) for v in m.groups()) for m in
-                re.finditer(r"^stats: gdi (\d+) rss (\d+) peak (\d+)$", run.stdout, re.M)]
-    problems = []
-    if run.returncode != 0:
-        problems.append("exit status %d:\n%s" % (run.returncode, run.stderr[-4000:]))
-    elif not run.stdout.rstrip().endswith("closed"):
-        problems.append("the program did not end with 'closed'")
-    elif len(set(re.findall(r"^menu: .*$", run.stdout, re.M))) > 1:
-        # The menu is only opened restored, so it always opens at one place.
-        problems.append("the window was dragged: the menu opened at more than one place")
-    elif len(readings) != len(marks):
-        problems.append("%d stats lines for %d rests" % (len(readings), len(marks)))
-    else:
-        first = next(i for i, n in enumerate(marks) if n >= FIRST_READING)
-        (gdi0, rss0, _), (gdi1, rss1, peak1) = readings[first], readings[-1]
-        print("soak %s: %d steps (%d commands) in %.0f s; at the start: %d GDI objects, %d KB "
-              "resident, peak %d KB; at step %d: %d GDI objects, %d KB resident; at step %d: %d "
-              "GDI objects, %d KB resident, peak %d KB"
-              % (args.program, args.steps, script.count("\n") - 1, seconds, *readings[0],
-                 marks[first], gdi0, rss0, marks[-1], gdi1, rss1, peak1))
-        print("soak %s: %s" % (args.program, ", ".join(
-            "%d %s lines" % (len(re.findall(r"^%s: " % kind, run.stdout, re.M)), kind)
-            for kind in ("message", "menu", "hint"))))
-        print("soak %s: readings (step gdi rss): %s" % (args.program, " ".join(
-            "%d:%d:%d" % (n, g, r) for n, (g, r, _) in zip(marks, readings))))
-        if gdi1 != gdi0:
-            problems.append("GDI objects went from %d to %d" % (gdi0, gdi1))
-        if rss1 > rss0 + max(RSS_SLACK_KB, RSS_SLACK_SHARE * rss0):
-            problems.append("resident memory grew from %d KB to %d KB" % (rss0, rss1))
+    errors = os.path.join(args.out, "%s-%d.stderr" % (args.program, seed))
+    status, lines, readings = play(binary + ["--headless", "--script", path, "--out", args.out],
+                                   args.program, marks, timeout, errors)
+    print("soak %s: %d steps (%d commands) in %.0f s" % (args.program, args.steps,
+                                                        script.count("\n") - 1,
+                                                        time.time() - started), flush=True)
+    problems = judge(args.program, status, lines, readings, marks, errors, timeout)
     if problems:
         for p in problems:
             print("soak %s: FAILED: %s" % (args.program, p), file=sys.stderr)

@@ -1,20 +1,14 @@
 #!/usr/bin/env bash
 # The Windows build on Wine: installs the cross compiler, Wine and Xvfb from Debian's packages,
-# cross-compiles into build-windows/ and runs its tests under Wine, in a fresh Wine prefix on a
-# private Xvfb display (scripts/wine-env.sh): everything in the classic look, then the scenario
-# scripts once more with the prefix's visual style on.
+# cross-compiles into build-windows/ (scripts/build-windows.sh) and runs its tests under Wine, in
+# a fresh Wine prefix on a private Xvfb display (scripts/wine-env.sh): everything in the classic
+# look, then the scenario scripts once more with the prefix's visual style on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh --windows
-build=build-windows
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+bash scripts/build-windows.sh
 source scripts/wine-env.sh
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --label-exclude themed-prefix
+ctest --test-dir build-windows --output-on-failure -j"$(nproc)" --label-exclude themed-prefix
 # The programs once more with the prefix's visual style on: the components' themed drawing on a
 # real theme implementation.
 wine_env_visual_style 1
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --label-regex themed-prefix
+ctest --test-dir build-windows --output-on-failure -j"$(nproc)" --label-regex themed-prefix

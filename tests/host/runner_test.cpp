@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kivo::test;
@@ -174,22 +175,25 @@ TEST_F(Runner, WindowCommandsReachTheMainForm) {
     EXPECT_EQ(max.At(50, 22 + 50) & 0xFFFFFF, 0x28A05Au);
 }
 
-// What a long run reads to see whether GDI objects or memory pile up.
-TEST_F(Runner, StatsReportsTheLiveGdiObjectsAndTheResidentMemory) {
-    std::vector<std::size_t> live;
+// What a long run reads to see whether GDI or USER objects or memory pile up.
+TEST_F(Runner, StatsReportsTheLiveObjectsAndTheResidentMemory) {
+    std::vector<std::pair<std::size_t, std::size_t>> live; // GDI and USER, at each line
     sim::SetEventSink([&](const std::string& ALine) {
         Lines.push_back(ALine);
-        live.push_back(sim::LiveGdiObjects());
+        live.emplace_back(sim::LiveGdiObjects(), sim::LiveUserObjects());
     });
     EXPECT_EQ(Run("stats\nwclick 60 80\nstats\n"), 0);
     ASSERT_EQ(Lines.size(), 4u);
     for (std::size_t i : {0u, 2u}) {
         SCOPED_TRACE(Lines[i]);
-        unsigned long gdi = 0;
+        unsigned long gdi = 0, user = 0;
         long rss = 0, peak = 0;
-        ASSERT_EQ(
-            std::sscanf(Lines[i].c_str(), "stats: gdi %lu rss %ld peak %ld", &gdi, &rss, &peak), 3);
-        EXPECT_EQ(gdi, live[i]);
+        ASSERT_EQ(std::sscanf(Lines[i].c_str(), "stats: gdi %lu user %lu rss %ld peak %ld", &gdi,
+                              &user, &rss, &peak),
+                  4);
+        EXPECT_EQ(gdi, live[i].first);
+        EXPECT_EQ(user, live[i].second);
+        EXPECT_GT(user, 0u) << "the main form at least";
         EXPECT_GT(rss, 1000);
         EXPECT_GE(peak, rss);
     }

@@ -357,6 +357,22 @@ TEST_F(Windows, DestroyWindowReleasesEverythingAndInvalidatesTheHandle) {
     EXPECT_FALSE(DestroyWindow(b));
 }
 
+// The USER objects a long run watches for growth (the runner's "stats" line): windows and
+// menus, a window's system menu and its owned windows going with it.
+TEST_F(Windows, LiveUserObjectsCountWindowsAndMenusUntilTheyAreDestroyed) {
+    const std::size_t start = sim::LiveUserObjects();
+    HWND a = MakeWindow(0, 0, 100, 100);
+    MakeWindow(0, 0, 30, 30, WS_POPUP, PlainClass, 0, a);
+    EXPECT_EQ(sim::LiveUserObjects(), start + 2);
+    HMENU menu = CreatePopupMenu();
+    ASSERT_NE(GetSystemMenu(a, FALSE), nullptr);
+    EXPECT_EQ(sim::LiveUserObjects(), start + 4);
+    ASSERT_TRUE(DestroyMenu(menu));
+    EXPECT_EQ(sim::LiveUserObjects(), start + 3);
+    ASSERT_TRUE(DestroyWindow(a));
+    EXPECT_EQ(sim::LiveUserObjects(), start);
+}
+
 TEST_F(Windows, BadHandlesAreRefusedAndChangeNothing) {
     HWND live = MakeWindow(10, 10, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     HWND dead = MakeWindow(0, 0, 100, 100);

@@ -1,49 +1,14 @@
-// The process's GDI object count on the real system.
-//
-// Windows answers GetGuiResources. Wine leaves that call unimplemented (0 and
-// ERROR_CALL_NOT_IMPLEMENTED) but keeps the process's GDI handle table where Windows kept it,
-// in shared memory named by the PEB (GdiSharedHandleTable), one 24-byte entry per handle with
-// its object type; counting the entries in use gives the same number the leak checks need.
+// The process's GDI object count on the real system (winutil::LiveGdiObjects), after the
+// objects the system makes for itself the first time a process draws.
 #include "image_compare.h"
 
-#include <wincodec.h>
-#include <winternl.h>
+#include "winutil/GuiObjects.h"
 
-#include <cstddef>
-#include <cstdint>
+#include <wincodec.h>
 
 namespace kivo::test {
 
 namespace {
-
-struct HandleEntry {
-    std::uint64_t Object;
-    std::uint32_t Owner;
-    std::uint16_t Unique;
-    std::uint8_t Type; // 0: a free entry
-    std::uint8_t Flags;
-    std::uint64_t UserPointer;
-};
-static_assert(sizeof(HandleEntry) == 24);
-
-constexpr std::size_t HandleTableEntries = 0x10000;
-constexpr std::size_t PebGdiSharedHandleTable = 0xF8; // x64
-
-std::optional<std::size_t> CountHandleTable() {
-    PROCESS_BASIC_INFORMATION process{};
-    if (NtQueryInformationProcess(GetCurrentProcess(), ProcessBasicInformation, &process,
-                                  sizeof process, nullptr) != 0 ||
-        process.PebBaseAddress == nullptr)
-        return std::nullopt;
-    const auto* peb = reinterpret_cast<const std::uint8_t*>(process.PebBaseAddress);
-    const auto* table = *reinterpret_cast<const HandleEntry* const*>(peb + PebGdiSharedHandleTable);
-    if (table == nullptr)
-        return std::nullopt;
-    std::size_t live = 0;
-    for (std::size_t i = 0; i < HandleTableEntries; ++i)
-        live += table[i].Type != 0 ? 1 : 0;
-    return live;
-}
 
 // The system makes some objects of its own the first time a process draws (the display
 // driver's, the default font's, the screen DC it caches for GetDC, the system colour brushes,
@@ -91,11 +56,7 @@ void DrawOnce() {
 
 std::optional<std::size_t> LiveGdiObjects() {
     DrawOnce();
-    SetLastError(ERROR_SUCCESS);
-    const DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    if (count != 0 || GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
-        return count;
-    return CountHandleTable();
+    return winutil::LiveGdiObjects();
 }
 
 } // namespace kivo::test

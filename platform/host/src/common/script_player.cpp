@@ -24,6 +24,15 @@ bool ScriptTarget::CloseMainForm() {
 
 namespace {
 
+// "stats: gdi G user U rss R peak P", a count the system cannot give written as "-".
+std::string StatsLine(const ProcessStats& AStats) {
+    auto count = [](const std::optional<std::size_t>& ACount) {
+        return ACount ? std::to_string(*ACount) : std::string("-");
+    };
+    return "stats: gdi " + count(AStats.GdiObjects) + " user " + count(AStats.UserObjects) +
+           " rss " + std::to_string(AStats.ResidentKb) + " peak " + std::to_string(AStats.PeakKb);
+}
+
 std::string Numbers(const RECT& ARect) {
     return std::to_string(ARect.left) + " " + std::to_string(ARect.top) + " " +
            std::to_string(ARect.right) + " " + std::to_string(ARect.bottom);
@@ -89,8 +98,8 @@ bool RunScriptCommand(ScriptTarget& ATarget, const ScriptCommand& ACommand,
         ATarget.Wait(ACommand.Milliseconds);
         return true;
     case Kind::Stats:
-        // For long runs: whether GDI objects or memory pile up (the soak reads these lines).
-        ATarget.ReportStats();
+        // For long runs: whether objects or memory pile up (the soak reads these lines).
+        ATarget.Emit(StatsLine(ATarget.Stats()));
         return true;
     case Kind::Snap:
         if (!ATarget.Snap(ACommand.Text))

@@ -5,9 +5,18 @@
 
 #include "host/host.h"
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 namespace host::detail {
+
+// What a long run watches for growth: the process's GDI and USER objects (empty where the
+// system cannot count them), its resident memory and the peak of it, in kilobytes.
+struct ProcessStats {
+    std::optional<std::size_t> GdiObjects, UserObjects;
+    long ResidentKb = 0, PeakKb = 0;
+};
 
 class ScriptTarget {
 public:
@@ -38,8 +47,8 @@ public:
 
     // Writes the screen as <AName>.png into the run's output folder.
     virtual bool Snap(const std::string& AName) = 0;
-    // The "stats" event line: GDI objects, resident memory and its peak in kilobytes.
-    virtual void ReportStats() = 0;
+    // What the "stats" event line reports.
+    virtual ProcessStats Stats() = 0;
     // Writes an event line.
     virtual void Emit(const std::string& ALine) = 0;
 

@@ -155,11 +155,12 @@ void Session::Emit(const std::string& ALine) {
     sim::EmitEvent(ALine);
 }
 
-void Session::ReportStats() {
-    long rss = 0, peak = 0;
-    ResidentMemory(rss, peak);
-    Emit("stats: gdi " + std::to_string(sim::LiveGdiObjects()) + " rss " + std::to_string(rss) +
-         " peak " + std::to_string(peak));
+ProcessStats Session::Stats() {
+    ProcessStats stats;
+    stats.GdiObjects = sim::LiveGdiObjects();
+    stats.UserObjects = sim::LiveUserObjects();
+    ResidentMemory(stats.ResidentKb, stats.PeakKb);
+    return stats;
 }
 
 } // namespace host::detail

@@ -42,7 +42,7 @@ private:
     bool MenuOpen() override;
     bool ChooseMenuItem(const std::string& ACaption) override;
     void DismissMenu() override;
-    void ReportStats() override;
+    ProcessStats Stats() override;
     void Emit(const std::string& ALine) override;
 
     Options FOptions;

@@ -3,6 +3,7 @@
 
 #include "vcl/Forms.h"
 #include "vcl/PngImage.h"
+#include "winutil/GuiObjects.h"
 #include "winutil/Text.h"
 
 #include <psapi.h>
@@ -421,13 +422,17 @@ void ScriptDriver::Emit(const std::string& ALine) {
     EmitLine(ALine);
 }
 
-void ScriptDriver::ReportStats() {
+ProcessStats ScriptDriver::Stats() {
+    ProcessStats stats;
+    stats.GdiObjects = winutil::LiveGdiObjects();
+    stats.UserObjects = winutil::LiveUserObjects();
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof(memory);
-    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory));
-    EmitLine("stats: gdi " + std::to_string(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) +
-             " rss " + std::to_string(memory.WorkingSetSize / 1024) + " peak " +
-             std::to_string(memory.PeakWorkingSetSize / 1024));
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory))) {
+        stats.ResidentKb = static_cast<long>(memory.WorkingSetSize / 1024);
+        stats.PeakKb = static_cast<long>(memory.PeakWorkingSetSize / 1024);
+    }
+    return stats;
 }
 
 } // namespace host::detail

@@ -54,7 +54,7 @@ private:
     bool ChooseMenuItem(const std::string& ACaption) override;
     void DismissMenu() override;
     bool Snap(const std::string& AName) override;
-    void ReportStats() override;
+    ProcessStats Stats() override;
     void Emit(const std::string& ALine) override;
 
     Options FOptions;

@@ -47,6 +47,9 @@ void SetTicks(DWORD AValue);
 
 // Live GDI objects (device contexts included), stock objects not counted.
 std::size_t LiveGdiObjects();
+// Live USER objects: windows and menus. (The stand-in makes no cursor or icon objects: its
+// cursors are the system's shared ones.)
+std::size_t LiveUserObjects();
 
 // Event lines ("menu: X Y", "message: TEXT", "hint: X Y TEXT", "closed"). By default
 // they go to standard output; a test or a host may take them.

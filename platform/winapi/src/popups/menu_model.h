@@ -4,6 +4,7 @@
 
 #include "winapi/windows.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct Menu {
 
 // The menu behind a handle, nullptr for a null, destroyed or unknown one.
 Menu* FindMenu(HMENU AHandle);
+// The menus alive, the system menus of live windows among them.
+std::size_t LiveMenuCount();
 
 // The caption with its '&' markers taken out ("&&" stays as one '&').
 std::u16string StripMnemonic(const std::u16string& ACaption);

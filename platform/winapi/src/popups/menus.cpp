@@ -53,6 +53,20 @@ void DestroyMenuTree(HMENU AHandle, int ADepth) {
             DestroyMenuTree(item.SubMenu, ADepth + 1);
 }
 
+// The real system destroys a window's system menu with the window; here the entries of windows
+// that are gone go whenever the table is looked at, or they would collect for ever.
+void DropSystemMenusOfGoneWindows() {
+    auto& menus = SystemMenus();
+    for (auto it = menus.begin(); it != menus.end();) {
+        if (it->second.Owner.expired() || !FindMenu(it->second.Menu)) {
+            DestroyMenuTree(it->second.Menu, 0);
+            it = menus.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void AppendItem(HMENU AMenu, UINT AId, const char16_t* AText, UINT AState = 0) {
     MenuItem item;
     item.Id = AId;
@@ -125,6 +139,11 @@ Menu* FindMenu(HMENU AHandle) {
     auto& menus = Table().Menus;
     auto it = menus.find(AHandle);
     return it == menus.end() ? nullptr : it->second.get();
+}
+
+std::size_t LiveMenuCount() {
+    DropSystemMenusOfGoneWindows();
+    return Table().Menus.size();
 }
 
 std::u16string StripMnemonic(const std::u16string& ACaption) {
@@ -250,16 +269,8 @@ int GetMenuItemCount(HMENU hMenu) {
 
 HMENU GetSystemMenu(HWND hWnd, BOOL bRevert) {
     auto window = WindowManager::Instance().Find(hWnd);
+    DropSystemMenusOfGoneWindows();
     auto& menus = SystemMenus();
-    // Entries of windows that are gone would otherwise collect for ever.
-    for (auto it = menus.begin(); it != menus.end();) {
-        if (it->second.Owner.expired() || !FindMenu(it->second.Menu)) {
-            DestroyMenuTree(it->second.Menu, 0);
-            it = menus.erase(it);
-        } else {
-            ++it;
-        }
-    }
     if (!window)
         return nullptr;
     auto it = menus.find(hWnd);

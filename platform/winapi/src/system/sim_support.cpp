@@ -1,7 +1,9 @@
 // The simulation's own services: object counts, event lines, pictures of surfaces, UTF
 // conversion.
 #include "gdi/gdi_internal.h"
+#include "popups/menu_model.h"
 #include "winapi/sim.h"
+#include "windows/window_manager.h"
 
 #include <png.h>
 
@@ -69,6 +71,10 @@ namespace sim {
 
 std::size_t LiveGdiObjects() {
     return ObjectTable::Instance().LiveCount();
+}
+
+std::size_t LiveUserObjects() {
+    return WindowManager::Instance().WindowCount() + LiveMenuCount();
 }
 
 void SetEventSink(EventSink ASink) {

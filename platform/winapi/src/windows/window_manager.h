@@ -160,6 +160,8 @@ public:
     std::shared_ptr<Window> Find(HWND AHandle) const; // nullptr for 0, stale or unknown handles
     Window* Get(HWND AHandle) const;                  // the same, raw; see the rules above
     std::shared_ptr<const WindowClass> FindClass(LPCWSTR AName) const; // a name or an atom
+    // The windows alive; one being destroyed counts until its WM_NCDESTROY.
+    std::size_t WindowCount() const { return FWindows.size(); }
 
     // Z-order, topmost first; topmost (WS_EX_TOPMOST) windows always before the others.
     const std::vector<HWND>& ZOrder() const { return FZOrder; }
