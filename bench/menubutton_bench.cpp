@@ -1,16 +1,17 @@
 // What a menu button paint costs next to what it replaces or could not beat:
 //   a hover change in the classic path (the cover rectangle buffered and blitted) against the
 //   system's own full WM_NCPAINT of the same window; goal: at most half of it;
-//   a full composited repaint of a maximised 1280 × 800 window against clearing and copying
-//   the same number of bytes; goal: at most three times it.
+//   a full repaint of a maximised window's bar on the 1280 × 800 screen against clearing and
+//   copying the screen's bytes; goal, composited (the bar is then the whole window): at most
+//   three times it. Classic, the bar is the caption strip alone.
+// The same source runs on the stand-in and on Windows; on Windows a look the system does not
+// run in is skipped (form_scene.h).
 #include "KivoMenuButton.h"
-
-#include "vcl/Forms.h"
-#include "winapi/desktop.h"
-#include "winapi/sim.h"
+#include "form_scene.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -32,69 +33,58 @@ std::unique_ptr<TBitmap> Solid(TColor AColor) {
     return bitmap;
 }
 
-// A shown form with a menu button and its caption, on a desktop with or without composition.
-struct Scene {
-    explicit Scene(bool AComposition, bool AMaximized) {
-        sim::ResetSettings();
-        sim::ResetDesktop();
-        sim::GetSettings().Composition = AComposition;
-        sim::GetSettings().Themes = AComposition;
-        Application->Initialize();
-        Form = new TForm(Application);
-        Form->SetBounds(100, 100, 640, 400);
-        Form->SetCaption(u"Benchmark");
-        Form->Show();
-        if (AMaximized)
-            Form->SetWindowState(wsMaximized);
-        Button = new TBenchMenuButton(Form);
-        Button->SetOffsetX(4);
-        Button->SetShowCaption(kscpAfterButtons);
-        auto normal = Solid(clRed);
-        Button->Picture()->SetGraphic(normal.get());
-        auto hovered = Solid(clYellow);
-        Button->PictureHovered()->SetGraphic(hovered.get());
-        Button->SetVisible(true);
-        sim::PumpMessages();
-    }
-    ~Scene() {
-        Application->DestroyForms();
-        sim::ResetDesktop();
-    }
+using kivo::bench::FormScene;
+using kivo::bench::Look;
 
-    TForm* Form = nullptr;
-    TBenchMenuButton* Button = nullptr;
-};
+// A menu button and its caption on the scene's form, shown and painted.
+TBenchMenuButton* AddMenuButton(TForm* AForm) {
+    auto* button = new TBenchMenuButton(AForm);
+    button->SetOffsetX(4);
+    button->SetShowCaption(kscpAfterButtons);
+    auto normal = Solid(clRed);
+    button->Picture()->SetGraphic(normal.get());
+    auto hovered = Solid(clYellow);
+    button->PictureHovered()->SetGraphic(hovered.get());
+    button->SetVisible(true);
+    kivo::bench::PumpMessages();
+    return button;
+}
 
 // kscpNone: a hover change repaints only the button's own strip.
 void BM_MenuButtonClassicHoverChange(benchmark::State& AState) {
-    Scene scene(false, false);
-    scene.Button->SetShowCaption(kscpNone);
+    FormScene scene(AState, Look::Classic, false);
+    if (!scene.Ready())
+        return;
+    TBenchMenuButton* button = AddMenuButton(scene.Form());
+    button->SetShowCaption(kscpNone);
     std::uint8_t state = 0;
     for (auto _ : AState) {
         state = state == 0 ? 1 : 0;
-        scene.Button->SetState(state);
+        button->SetState(state);
     }
 }
 BENCHMARK(BM_MenuButtonClassicHoverChange);
 
 void BM_MenuButtonClassicSystemFrame(benchmark::State& AState) {
-    Scene scene(false, false);
-    const HWND window = scene.Form->Handle();
+    FormScene scene(AState, Look::Classic, false);
+    if (!scene.Ready())
+        return;
+    AddMenuButton(scene.Form());
+    const HWND window = scene.Form()->Handle();
     for (auto _ : AState)
         DefWindowProcW(window, WM_NCPAINT, 1, 0);
 }
 BENCHMARK(BM_MenuButtonClassicSystemFrame);
 
-void BM_MenuButtonGlassMaximizedRepaint(benchmark::State& AState) {
-    Scene scene(true, true);
-    RECT r{};
-    GetWindowRect(scene.Form->Handle(), &r);
-    AState.counters["width"] = r.right - r.left;
-    AState.counters["height"] = r.bottom - r.top;
+void BM_MenuButtonMaximizedRepaint(benchmark::State& AState) {
+    FormScene scene(AState, kivo::bench::LookArgument(AState), true);
+    if (!scene.Ready())
+        return;
+    TBenchMenuButton* button = AddMenuButton(scene.Form());
     for (auto _ : AState)
-        scene.Button->PaintCaptionBar(false);
+        button->PaintCaptionBar(false);
 }
-BENCHMARK(BM_MenuButtonGlassMaximizedRepaint);
+BENCHMARK(BM_MenuButtonMaximizedRepaint)->Apply(kivo::bench::ClassicAndComposited);
 
 // The floor for a buffer that is cleared and then copied to the window: the same bytes.
 void BM_MenuButtonMemsetMemcpy1280x800(benchmark::State& AState) {

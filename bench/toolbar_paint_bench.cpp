@@ -1,13 +1,13 @@
 // What a caption-bar paint costs next to what it replaces or could not beat:
 //   a hover change in the classic path (two cover rectangles buffered and blitted) against the
 //   system's own full WM_NCPAINT of the same window; goal: at most half of it;
-//   a full composited repaint of a maximised 1280 × 800 window against clearing and copying
-//   the same number of bytes; goal: at most three times it.
+//   a full repaint of a maximised window's bar on the 1280 × 800 screen against clearing and
+//   copying the screen's bytes; goal, composited (the bar is then the whole window): at most
+//   three times it. Classic, the bar is the caption strip alone.
+// The same source runs on the stand-in and on Windows; on Windows a look the system does not
+// run in is skipped (form_scene.h).
 #include "KivoToolbar.h"
-
-#include "vcl/Forms.h"
-#include "winapi/desktop.h"
-#include "winapi/sim.h"
+#include "form_scene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,71 +31,60 @@ std::unique_ptr<TBitmap> Solid(TColor AColor) {
     return bitmap;
 }
 
-// A shown form with a three-button toolbar, on a desktop with or without composition.
-struct Scene {
-    explicit Scene(bool AComposition, bool AMaximized) {
-        sim::ResetSettings();
-        sim::ResetDesktop();
-        sim::GetSettings().Composition = AComposition;
-        sim::GetSettings().Themes = AComposition;
-        Application->Initialize();
-        Form = new TForm(Application);
-        Form->SetBounds(100, 100, 640, 400);
-        Form->SetCaption(u"Benchmark");
-        Form->Show();
-        if (AMaximized)
-            Form->SetWindowState(wsMaximized);
-        Toolbar = new TBenchToolbar(Form);
-        Toolbar->SetOffsetX(40);
-        Toolbar->SetShowCaption(kscpAfterButtons);
-        const TColor colors[] = {clRed, clLime, clBlue};
-        for (TColor color : colors) {
-            TKivoButton* button = Toolbar->Buttons()->Add();
-            auto picture = Solid(color);
-            button->Picture()->SetGraphic(picture.get());
-            auto hovered = Solid(clYellow);
-            button->PictureHovered()->SetGraphic(hovered.get());
-        }
-        Toolbar->SetVisible(true);
-        sim::PumpMessages();
-    }
-    ~Scene() {
-        Application->DestroyForms();
-        sim::ResetDesktop();
-    }
+using kivo::bench::FormScene;
+using kivo::bench::Look;
 
-    TForm* Form = nullptr;
-    TBenchToolbar* Toolbar = nullptr;
-};
+// A three-button toolbar on the scene's form, shown and painted.
+TBenchToolbar* AddToolbar(TForm* AForm) {
+    auto* toolbar = new TBenchToolbar(AForm);
+    toolbar->SetOffsetX(40);
+    toolbar->SetShowCaption(kscpAfterButtons);
+    const TColor colors[] = {clRed, clLime, clBlue};
+    for (TColor color : colors) {
+        TKivoButton* button = toolbar->Buttons()->Add();
+        auto picture = Solid(color);
+        button->Picture()->SetGraphic(picture.get());
+        auto hovered = Solid(clYellow);
+        button->PictureHovered()->SetGraphic(hovered.get());
+    }
+    toolbar->SetVisible(true);
+    kivo::bench::PumpMessages();
+    return toolbar;
+}
 
 void BM_ClassicHoverChange(benchmark::State& AState) {
-    Scene scene(false, false);
+    FormScene scene(AState, Look::Classic, false);
+    if (!scene.Ready())
+        return;
+    TBenchToolbar* toolbar = AddToolbar(scene.Form());
     int i = 0;
     for (auto _ : AState) {
-        scene.Toolbar->SetHovered(scene.Toolbar->Buttons()->Items(i));
+        toolbar->SetHovered(toolbar->Buttons()->Items(i));
         i = (i + 1) % 3;
     }
 }
 BENCHMARK(BM_ClassicHoverChange);
 
 void BM_ClassicSystemFrame(benchmark::State& AState) {
-    Scene scene(false, false);
-    const HWND window = scene.Form->Handle();
+    FormScene scene(AState, Look::Classic, false);
+    if (!scene.Ready())
+        return;
+    AddToolbar(scene.Form());
+    const HWND window = scene.Form()->Handle();
     for (auto _ : AState)
         DefWindowProcW(window, WM_NCPAINT, 1, 0);
 }
 BENCHMARK(BM_ClassicSystemFrame);
 
-void BM_GlassMaximizedRepaint(benchmark::State& AState) {
-    Scene scene(true, true);
-    RECT r{};
-    GetWindowRect(scene.Form->Handle(), &r);
-    AState.counters["width"] = r.right - r.left;
-    AState.counters["height"] = r.bottom - r.top;
+void BM_MaximizedRepaint(benchmark::State& AState) {
+    FormScene scene(AState, kivo::bench::LookArgument(AState), true);
+    if (!scene.Ready())
+        return;
+    TBenchToolbar* toolbar = AddToolbar(scene.Form());
     for (auto _ : AState)
-        scene.Toolbar->PaintCaptionBar(nullptr, false);
+        toolbar->PaintCaptionBar(nullptr, false);
 }
-BENCHMARK(BM_GlassMaximizedRepaint);
+BENCHMARK(BM_MaximizedRepaint)->Apply(kivo::bench::ClassicAndComposited);
 
 // The floor for a buffer that is cleared and then copied to the window: the same bytes.
 void BM_MemsetMemcpy1280x800(benchmark::State& AState) {

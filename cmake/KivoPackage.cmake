@@ -22,11 +22,16 @@ include(CMakePackageConfigHelpers)
 
 set(kivo_include_dir ${CMAKE_INSTALL_INCLUDEDIR}/kivo)
 set(kivo_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/KivoComponents)
-set(kivo_package_targets win32_headers winutil vcl host components components_lists)
+set(kivo_package_libraries winutil vcl host components components_lists)
+set(kivo_package_targets win32_headers ${kivo_package_libraries})
+
+# What the package installs, built with `--target package_libraries`.
+add_custom_target(package_libraries)
+add_dependencies(package_libraries ${kivo_package_libraries})
 
 # Installed beside other libraries, "libvcl.a" or "libhost.a" would say nothing of where they
 # come from.
-foreach(target winutil vcl host components components_lists)
+foreach(target ${kivo_package_libraries})
     set_target_properties(${target} PROPERTIES OUTPUT_NAME kivo_${target})
 endforeach()
 
@@ -34,6 +39,16 @@ install(TARGETS ${kivo_package_targets}
         EXPORT KivoComponentsTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${kivo_include_dir})
+# `cmake --install --strip` leaves static libraries whole, as their symbols are what a program
+# links by; their debug information goes all the same.
+foreach(target ${kivo_package_libraries})
+    set(archive "${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:${target}>")
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${archive}\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endforeach()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/winutil/include/
                   ${PROJECT_SOURCE_DIR}/platform/vcl/include/
                   ${PROJECT_SOURCE_DIR}/platform/host/include/
