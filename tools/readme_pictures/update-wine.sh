@@ -7,13 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/install-deps.sh
-bash scripts/install-deps.sh --windows
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target png_crop
-cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 mapfile -t programs < <(grep -v '^#' demos/programs.txt)
-cmake --build build-windows -j"$(nproc)" --target "${programs[@]}"
+bash scripts/build-windows.sh "${programs[@]}"
 source scripts/wine-env.sh
 shots="$wine_env_dir/shots"
 mkdir -p "$shots"
