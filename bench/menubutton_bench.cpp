@@ -12,9 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -25,14 +23,6 @@ public:
     using TKivoMenuButton::TKivoMenuButton;
 };
 
-std::unique_ptr<TBitmap> Solid(TColor AColor) {
-    auto bitmap = std::make_unique<TBitmap>(32, 20);
-    bitmap->SetPixelFormat(pf24bit);
-    bitmap->Canvas()->Brush()->SetColor(AColor);
-    bitmap->Canvas()->FillRect(TRect(0, 0, 32, 20));
-    return bitmap;
-}
-
 using kivo::bench::FormScene;
 using kivo::bench::Look;
 
@@ -41,9 +31,9 @@ TBenchMenuButton* AddMenuButton(TForm* AForm) {
     auto* button = new TBenchMenuButton(AForm);
     button->SetOffsetX(4);
     button->SetShowCaption(kscpAfterButtons);
-    auto normal = Solid(clRed);
+    auto normal = kivo::bench::SolidPicture(clRed);
     button->Picture()->SetGraphic(normal.get());
-    auto hovered = Solid(clYellow);
+    auto hovered = kivo::bench::SolidPicture(clYellow);
     button->PictureHovered()->SetGraphic(hovered.get());
     button->SetVisible(true);
     kivo::bench::PumpMessages();
@@ -88,14 +78,7 @@ BENCHMARK(BM_MenuButtonMaximizedRepaint)->Apply(kivo::bench::ClassicAndComposite
 
 // The floor for a buffer that is cleared and then copied to the window: the same bytes.
 void BM_MenuButtonMemsetMemcpy1280x800(benchmark::State& AState) {
-    const std::size_t bytes = std::size_t(1280) * 800 * 4;
-    std::vector<unsigned char> buffer(bytes), window(bytes);
-    for (auto _ : AState) {
-        std::memset(buffer.data(), 0, bytes);
-        std::memcpy(window.data(), buffer.data(), bytes);
-        benchmark::DoNotOptimize(window.data());
-        benchmark::ClobberMemory();
-    }
+    kivo::bench::ClearAndCopyScreenBytes(AState);
 }
 BENCHMARK(BM_MenuButtonMemsetMemcpy1280x800);
 

@@ -11,9 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -22,14 +20,6 @@ public:
     using TKivoToolbar::PaintCaptionBar;
     using TKivoToolbar::TKivoToolbar;
 };
-
-std::unique_ptr<TBitmap> Solid(TColor AColor) {
-    auto bitmap = std::make_unique<TBitmap>(24, 16);
-    bitmap->SetPixelFormat(pf24bit);
-    bitmap->Canvas()->Brush()->SetColor(AColor);
-    bitmap->Canvas()->FillRect(TRect(0, 0, 24, 16));
-    return bitmap;
-}
 
 using kivo::bench::FormScene;
 using kivo::bench::Look;
@@ -42,9 +32,9 @@ TBenchToolbar* AddToolbar(TForm* AForm) {
     const TColor colors[] = {clRed, clLime, clBlue};
     for (TColor color : colors) {
         TKivoButton* button = toolbar->Buttons()->Add();
-        auto picture = Solid(color);
+        auto picture = kivo::bench::SolidPicture(color);
         button->Picture()->SetGraphic(picture.get());
-        auto hovered = Solid(clYellow);
+        auto hovered = kivo::bench::SolidPicture(clYellow);
         button->PictureHovered()->SetGraphic(hovered.get());
     }
     toolbar->SetVisible(true);
@@ -88,14 +78,7 @@ BENCHMARK(BM_MaximizedRepaint)->Apply(kivo::bench::ClassicAndComposited);
 
 // The floor for a buffer that is cleared and then copied to the window: the same bytes.
 void BM_MemsetMemcpy1280x800(benchmark::State& AState) {
-    const std::size_t bytes = std::size_t(1280) * 800 * 4;
-    std::vector<unsigned char> buffer(bytes), window(bytes);
-    for (auto _ : AState) {
-        std::memset(buffer.data(), 0, bytes);
-        std::memcpy(window.data(), buffer.data(), bytes);
-        benchmark::DoNotOptimize(window.data());
-        benchmark::ClobberMemory();
-    }
+    kivo::bench::ClearAndCopyScreenBytes(AState);
 }
 BENCHMARK(BM_MemsetMemcpy1280x800);
 

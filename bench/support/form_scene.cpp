@@ -1,6 +1,9 @@
 // The scene of a caption-bar benchmark, the same on either platform (form_scene.h).
 #include "form_scene.h"
 
+#include <cstring>
+#include <vector>
+
 namespace kivo::bench {
 
 FormScene::FormScene(benchmark::State& AState, Look ALook, bool AMaximized) {
@@ -38,6 +41,25 @@ void ClassicAndComposited(benchmark::internal::Benchmark* ABenchmark) {
 
 Look LookArgument(const benchmark::State& AState) {
     return static_cast<Look>(AState.range(0));
+}
+
+std::unique_ptr<TBitmap> SolidPicture(TColor AColor) {
+    auto bitmap = std::make_unique<TBitmap>(32, 20);
+    bitmap->SetPixelFormat(pf24bit);
+    bitmap->Canvas()->Brush()->SetColor(AColor);
+    bitmap->Canvas()->FillRect(TRect(0, 0, 32, 20));
+    return bitmap;
+}
+
+void ClearAndCopyScreenBytes(benchmark::State& AState) {
+    const std::size_t bytes = std::size_t(1280) * 800 * 4;
+    std::vector<unsigned char> buffer(bytes), window(bytes);
+    for (auto _ : AState) {
+        std::memset(buffer.data(), 0, bytes);
+        std::memcpy(window.data(), buffer.data(), bytes);
+        benchmark::DoNotOptimize(window.data());
+        benchmark::ClobberMemory();
+    }
 }
 
 } // namespace kivo::bench

@@ -8,8 +8,11 @@
 #include "bench_desktop.h"
 
 #include "vcl/Forms.h"
+#include "vcl/Graphics.h"
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace kivo::bench {
 
@@ -31,5 +34,12 @@ private:
 // look of the Wine prefix) and composited. The look is its argument.
 void ClassicAndComposited(benchmark::internal::Benchmark* ABenchmark);
 Look LookArgument(const benchmark::State& AState);
+
+// A 32 × 20 picture of one colour, for a button.
+std::unique_ptr<TBitmap> SolidPicture(TColor AColor);
+
+// The floor a maximised repaint is set against: clearing a 1280 × 800 screen's bytes and
+// copying them, the least any repaint of that much could cost.
+void ClearAndCopyScreenBytes(benchmark::State& AState);
 
 } // namespace kivo::bench
