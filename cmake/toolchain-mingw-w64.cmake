@@ -20,5 +20,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Programs that run on a bare Windows (or a fresh Wine prefix) without the compiler's DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-# Tests run through Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Tests run through Wine, by a script that starts a program once more when Wine ended it before
+# it began.
+get_filename_component(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh
+                       ABSOLUTE)

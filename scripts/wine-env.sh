@@ -32,7 +32,6 @@ wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 wine_env_visual_style() {
     wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager' /v ThemeActive \
         /d "$1" /f >/dev/null 2>&1
-    wineserver -w
 }
 wine_env_visual_style 0
 # The frame metrics of the Windows release the stand-in follows (Wine's own are smaller): a
@@ -41,4 +40,12 @@ wine_env_visual_style 0
 metrics='HKCU\Control Panel\Desktop\WindowMetrics'
 wine reg add "$metrics" /v CaptionHeight /d -315 /f >/dev/null 2>&1
 wine reg add "$metrics" /v CaptionWidth /d -390 /f >/dev/null 2>&1
+# One server for the whole run, started here with no output of anyone's. Left to itself it
+# would end three seconds after its last program and start again with the next, from that
+# program: a test runner then waits for the server (which holds the test's output open) as
+# long as any other test keeps it alive, and a program that starts while it is ending can
+# fail before its first line. The registry lives in the server, so what is set above and in
+# wine_env_visual_style reaches every program started after it.
 wineserver -w
+wineserver -p </dev/null >/dev/null 2>&1
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
