@@ -2,6 +2,11 @@
 //
 //   demo_art OUTDIR
 //
+// once for each scale the programs ship: 100 % into OUTDIR, 150 % and 200 % into OUTDIR/150
+// and OUTDIR/200, under the same names. Every shape is laid out in the pixels of 100 %; at a
+// larger scale the picture has that many more pixels and each shape is sampled at its own
+// size, so the larger pictures are drawn, not enlarged.
+//
 // Every shape is given as a signed distance (negative inside) and rendered with 4 × 4
 // supersampling, so edges come out with soft alpha. Colours are composed premultiplied and
 // written straight (not premultiplied), as PNG wants them. The pictures have to read on the
@@ -13,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,11 +44,16 @@ Rgba Mix(const Rgba& A, const Rgba& B, float T) {
 using Distance = std::function<float(float, float)>;
 using Paint = std::function<Rgba(float, float)>;
 
-// A picture in premultiplied float RGBA.
+// The scale a picture is drawn at, in percent; the shapes' coordinates stay those of 100 %.
+int gScale = 100;
+
+// A picture in premultiplied float RGBA, AWidth x AHeight at 100 % and as many more pixels as
+// the scale asks.
 class Picture {
 public:
     Picture(int AWidth, int AHeight)
-        : FWidth(AWidth), FHeight(AHeight), FPixels(std::size_t(AWidth) * AHeight * 4, 0.0f) {}
+        : FScale(gScale / 100.0f), FWidth(Scaled(AWidth)), FHeight(Scaled(AHeight)),
+          FPixels(std::size_t(FWidth) * FHeight * 4, 0.0f) {}
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
@@ -55,12 +66,13 @@ public:
                 int inside = 0;
                 for (int sy = 0; sy < kSamples; ++sy)
                     for (int sx = 0; sx < kSamples; ++sx)
-                        if (AShape(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples) < 0)
+                        if (AShape((x + (sx + 0.5f) / kSamples) / FScale,
+                                   (y + (sy + 0.5f) / kSamples) / FScale) < 0)
                             ++inside;
                 if (inside == 0)
                     continue;
                 const float coverage = float(inside) / (kSamples * kSamples) * AOpacity;
-                Over(x, y, APaint(x + 0.5f, y + 0.5f), coverage);
+                Over(x, y, APaint((x + 0.5f) / FScale, (y + 0.5f) / FScale), coverage);
             }
     }
 
@@ -69,11 +81,12 @@ public:
             AShape, [AColor](float, float) { return AColor; }, AOpacity);
     }
 
-    // A soft shape: alpha falls off linearly over AFeather pixels outside the distance 0.
+    // A soft shape: alpha falls off linearly over AFeather pixels (of 100 %) outside the
+    // distance 0.
     void Glow(const Distance& AShape, const Rgba& AColor, float AFeather) {
         for (int y = 0; y < FHeight; ++y)
             for (int x = 0; x < FWidth; ++x) {
-                const float d = AShape(x + 0.5f, y + 0.5f);
+                const float d = AShape((x + 0.5f) / FScale, (y + 0.5f) / FScale);
                 const float t = std::clamp(1.0f - d / AFeather, 0.0f, 1.0f);
                 if (t > 0)
                     Over(x, y, AColor, t * t);
@@ -122,6 +135,8 @@ public:
     }
 
 private:
+    int Scaled(int ALength) const { return static_cast<int>(std::lround(ALength * FScale)); }
+
     void Over(int x, int y, const Rgba& AColor, float ACoverage) {
         float* p = &FPixels[(std::size_t(y) * FWidth + x) * 4];
         const float a = AColor.A * ACoverage;
@@ -131,6 +146,7 @@ private:
         p[3] = a + p[3] * (1 - a);
     }
 
+    float FScale;
     int FWidth, FHeight;
     std::vector<float> FPixels;
 };
@@ -368,15 +384,9 @@ Picture HoverHighlight() {
     return p;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
-        return 2;
-    }
-    const std::string dir = argv[1];
-    const std::vector<std::pair<std::string, Picture>> pictures = {
+// The pictures at the current scale, each with its file name.
+std::vector<std::pair<std::string, Picture>> DrawAll() {
+    return {
         {"app_normal", ApplicationButton(Look::Normal, false)},
         {"app_hovered", ApplicationButton(Look::Hovered, false)},
         {"app_pressed", ApplicationButton(Look::Pressed, false)},
@@ -389,11 +399,28 @@ int main(int argc, char** argv) {
         {"cmd_help", HelpPicture()},
         {"hover_highlight", HoverHighlight()},
     };
-    for (const auto& [name, picture] : pictures) {
-        const std::string path = dir + "/" + name + ".png";
-        if (!picture.WritePng(path)) {
-            std::fprintf(stderr, "%s: cannot write %s\n", argv[0], path.c_str());
-            return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+        return 2;
+    }
+    for (int scale : {100, 150, 200}) {
+        gScale = scale;
+        std::string dir = argv[1];
+        if (scale != 100) {
+            dir += "/" + std::to_string(scale);
+            std::filesystem::create_directories(dir);
+        }
+        for (const auto& [name, picture] : DrawAll()) {
+            const std::string path = dir + "/" + name + ".png";
+            if (!picture.WritePng(path)) {
+                std::fprintf(stderr, "%s: cannot write %s\n", argv[0], path.c_str());
+                return 1;
+            }
         }
     }
     return 0;
