@@ -356,6 +356,24 @@ std::int32_t TKivoButton::RealButtonWidth() const {
     return toolbar != nullptr ? toolbar->RealButtonWidth() : 0;
 }
 
+int TKivoButton::LaidOutWidth(const TKivoCaptionMetrics& AMetrics) const {
+    if (FButtonWidth >= 0)
+        return AMetrics.Scale(FButtonWidth);
+    if (TGraphic* graphic = FPicture->Graphic())
+        return graphic->Width();
+    TKivoToolbar* toolbar = Toolbar();
+    return toolbar != nullptr ? toolbar->LaidOutWidth(AMetrics) : 0;
+}
+
+int TKivoButton::LaidOutHeight(const TKivoCaptionMetrics& AMetrics) const {
+    if (FButtonHeight >= 0)
+        return AMetrics.Scale(FButtonHeight);
+    if (TGraphic* graphic = FPicture->Graphic())
+        return graphic->Height();
+    TKivoToolbar* toolbar = Toolbar();
+    return toolbar != nullptr ? toolbar->LaidOutHeight(AMetrics) : 0;
+}
+
 std::int32_t TKivoButton::RealButtonHeight() const {
     if (FButtonHeight >= 0)
         return FButtonHeight;

@@ -3,6 +3,7 @@
 // TKivoButtons and the link that binds a button to an action. The toolbar that owns the
 // collection lays them out, paints them and turns the mouse into their clicks.
 
+#include "KivoCaptionLayout.h"
 #include "KivoCommon.h"
 
 #include "vcl/ActnList.h"
@@ -129,6 +130,10 @@ public:
     void SetState(TKivoButtonState AValue);
     std::int32_t RealButtonWidth() const;
     std::int32_t RealButtonHeight() const;
+    // The size the layout gives the button in a window of these metrics: ButtonWidth and
+    // ButtonHeight (at 96 DPI) at the window's DPI, else the picture's own size.
+    int LaidOutWidth(const TKivoCaptionMetrics& AMetrics) const;
+    int LaidOutHeight(const TKivoCaptionMetrics& AMetrics) const;
     bool HasImage() const;
 
     // The stored rules: a value the action supplies is not written to a form resource.

@@ -31,6 +31,7 @@
 
 #include "KivoUtils.h"
 #include "winutil/Dib32.h"
+#include "winutil/Dpi.h"
 #include "winutil/GdiGuards.h"
 #include "winutil/WindowsVersion.h"
 
@@ -238,7 +239,10 @@ void TKivoCaptionBar::LoadCaptionFont() {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = kNonClientMetricsSize;
     HFONT font = nullptr;
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 0, &metrics, 0))
+    // At the form's DPI, which its caption is drawn at.
+    TCustomForm* form = FormWithHandle();
+    const UINT dpi = winutil::DpiForWindow(form != nullptr ? form->Handle() : nullptr);
+    if (winutil::NonClientMetricsForDpi(metrics, dpi))
         font = CreateFontIndirectW(&metrics.lfCaptionFont);
     // TFont copies what a handle describes and leaves the handle to its maker.
     const winutil::FontObject guard(font);
@@ -279,8 +283,12 @@ void TKivoCaptionBar::SetVisible(bool AValue, const TWndMethod& AWndProc) {
     if (FVisible && FClient->WantsCaptionBar()) {
         // Saving the procedure again would save the component's own, and every message would
         // then call itself; the caption read again would be the blanked one.
-        if (FForm == nullptr)
+        if (FForm == nullptr) {
             Hook(form, AWndProc);
+            // The caption's font at the form's DPI.
+            if (form->HandleAllocated())
+                LoadCaptionFont();
+        }
         UpdateComposited(true);
         if (FComposited && winutil::IsWindowsVista() && FForm->HandleAllocated()) {
             // Vista repaints a glass frame's own painting only after a size change.
@@ -465,7 +473,8 @@ void TKivoCaptionBar::DrawFormCaption(TCanvas* ACanvas, TRect AText, bool AMaxim
     TColor color = active ? clCaptionText : clInactiveCaptionText;
 
     if (FComposited) {
-        int glow = active ? 10 : 13;
+        const int activeGlow = FMetrics.Scale(10);
+        int glow = active ? activeGlow : FMetrics.Scale(13);
         if (winutil::IsWindowsVista()) {
             if (AMaximized || cb::PlacementMaximized(window))
                 glow = 0;
@@ -474,7 +483,8 @@ void TKivoCaptionBar::DrawFormCaption(TCanvas* ACanvas, TRect AText, bool AMaxim
                 color = ContrastColor(clCaptionText);
         }
         ACanvas->Font()->SetColor(color);
-        DrawGlowText(ACanvas, FFormCaption, AText, format, color, glow, glow == 10);
+        DrawGlowText(ACanvas, FFormCaption, AText, format, color, glow,
+                     active && glow == activeGlow);
         return;
     }
 
@@ -520,10 +530,10 @@ void TKivoCaptionBar::StepHint(const String& AHint) {
     }
     if (elapsed < Application->HintPause())
         return;
-    // Shown at the cursor, 24 pixels lower, and stamped with the time shown.
+    // Shown at the cursor, 24 pixels lower (at 96 DPI), and stamped with the time shown.
     POINT cursor{};
     GetCursorPos(&cursor);
-    cursor.y += 24;
+    cursor.y += FMetrics.Scale(24);
     FHintWindow->SetHint(AHint);
     const String hint = FHintWindow->Hint();
     const TRect r =
@@ -691,6 +701,16 @@ void TKivoCaptionBar::WindowProc(TMessage& AMessage) {
     }
 
     default:
+        if (AMessage.Msg == winutil::DpiChangedMessage) {
+            // The form takes the suggested rectangle; then the font, the measures and the
+            // layout of the new DPI, and the whole bar painted again.
+            prev(AMessage);
+            if (!*alive || FForm != form || !form->HandleAllocated())
+                return;
+            LoadCaptionFont();
+            FClient->RefreshBar(TKivoRefresh::Frame);
+            return;
+        }
         prev(AMessage);
         return;
     }

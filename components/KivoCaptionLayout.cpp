@@ -1,16 +1,20 @@
 #include "KivoCaptionLayout.h"
 
+#include "winutil/Dpi.h"
+
 #include <algorithm>
 
 TKivoCaptionMetrics TKivoCaptionMetrics::Read(HWND AWindow, TKivoFrameLook ALook, bool AMaximized) {
     TKivoCaptionMetrics m;
-    m.CxFrame = GetSystemMetrics(SM_CXFRAME);
-    m.CyFrame = GetSystemMetrics(SM_CYFRAME);
-    m.CxBorder = GetSystemMetrics(SM_CXBORDER);
-    m.CyBorder = GetSystemMetrics(SM_CYBORDER);
-    m.CyCaption = GetSystemMetrics(SM_CYCAPTION);
-    m.CxSize = GetSystemMetrics(SM_CXSIZE);
-    m.CxSmIcon = GetSystemMetrics(SM_CXSMICON);
+    const UINT dpi = winutil::DpiForWindow(AWindow);
+    m.Dpi = static_cast<int>(dpi);
+    m.CxFrame = winutil::MetricForDpi(SM_CXFRAME, dpi);
+    m.CyFrame = winutil::MetricForDpi(SM_CYFRAME, dpi);
+    m.CxBorder = winutil::MetricForDpi(SM_CXBORDER, dpi);
+    m.CyBorder = winutil::MetricForDpi(SM_CYBORDER, dpi);
+    m.CyCaption = winutil::MetricForDpi(SM_CYCAPTION, dpi);
+    m.CxSize = winutil::MetricForDpi(SM_CXSIZE, dpi);
+    m.CxSmIcon = winutil::MetricForDpi(SM_CXSMICON, dpi);
     RECT window{};
     if (AWindow != nullptr && GetWindowRect(AWindow, &window)) {
         m.Width = window.right - window.left;
@@ -19,6 +23,10 @@ TKivoCaptionMetrics TKivoCaptionMetrics::Read(HWND AWindow, TKivoFrameLook ALook
     m.Look = ALook;
     m.Maximized = AMaximized;
     return m;
+}
+
+int TKivoCaptionMetrics::Scale(int AValue) const {
+    return winutil::ScaleForDpi(AValue, static_cast<UINT>(Dpi));
 }
 
 TKivoBarLayout::TKivoBarLayout(const TKivoCaptionMetrics& AMetrics, const TKivoBarOptions& AOptions)

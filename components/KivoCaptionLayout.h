@@ -20,7 +20,8 @@ enum class TKivoFrameLook : std::uint8_t { Classic, Themed, Composited };
 
 // The frame's measures for one window, read when something may have changed them (a paint, a
 // non-client paint) and handed to the layout, the hit test and the painting. The figures are
-// at the window's DPI; today every window is at 96 DPI, the system's.
+// at the window's DPI (the system's measures through the ...ForDpi functions); the published
+// pixel values of the components (offsets, button sizes) are at 96 DPI and go through Scale.
 struct TKivoCaptionMetrics {
     int Dpi = 96;
     int CxFrame = 0;   // SM_CXFRAME: the sizing frame, left and right
@@ -38,6 +39,10 @@ struct TKivoCaptionMetrics {
     // The system's measures and AWindow's size (nil: none), with the look and placement the
     // caller found.
     static TKivoCaptionMetrics Read(HWND AWindow, TKivoFrameLook ALook, bool AMaximized);
+
+    // AValue, given at 96 DPI, at the window's DPI.
+    int Scale(int AValue) const;
+    TPoint Scale(TPoint AValue) const { return TPoint(Scale(AValue.X), Scale(AValue.Y)); }
 
     bool Themed() const { return Look != TKivoFrameLook::Classic; }
     // A classic frame is never laid out as maximised.

@@ -39,12 +39,14 @@ std::int32_t TKivoMenuButton::RealButtonHeight() const {
 
 void TKivoMenuButton::UpdateButtonRects(bool AMaximized) {
     const TKivoCaptionMetrics& metrics = FBar.ReadMetrics(AMaximized);
-    const int width = RealButtonWidth();
+    // The offsets and the button size given in pixels are at 96 DPI; a picture's is its own.
+    const int width = FButtonWidth >= 0 ? metrics.Scale(FButtonWidth) : RealButtonWidth();
     if (FBar.FormWithHandle() == nullptr || width <= 0)
         return;
     // One button, laid out as a toolbar's first: no automatic offset.
-    TKivoBarLayout layout(metrics, TKivoBarOptions{FOffset, FMaxOffset, kaoNone});
-    const int height = RealButtonHeight();
+    TKivoBarLayout layout(metrics,
+                          TKivoBarOptions{metrics.Scale(FOffset), metrics.Scale(FMaxOffset), kaoNone});
+    const int height = FButtonHeight >= 0 ? metrics.Scale(FButtonHeight) : RealButtonHeight();
     const TKivoSlot slot = layout.Place(0, TKivoSlotInput{true, width, height, false});
     FCvrRect = slot.Cover;
     FBtnRect = slot.Button;

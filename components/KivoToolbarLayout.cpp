@@ -15,12 +15,15 @@ bool TKivoToolbar::UpdateButtonRects(bool AMaximized) {
         return false;
     }
 
-    TKivoBarLayout layout(metrics, TKivoBarOptions{FOffset, FMaxOffset, FAutoOffsetBtns});
+    // The offsets and the button sizes given in pixels are at 96 DPI; a picture's size is its
+    // own.
+    TKivoBarLayout layout(metrics, TKivoBarOptions{metrics.Scale(FOffset),
+                                                   metrics.Scale(FMaxOffset), FAutoOffsetBtns});
     for (int i = 0; i < count; ++i) {
         auto* button = static_cast<TKivoButton*>(FButtons->TCollection::Items(i));
-        const TKivoSlot slot =
-            layout.Place(i, TKivoSlotInput{button->FVisible, button->RealButtonWidth(),
-                                           button->RealButtonHeight(), button->FState == kbsDown});
+        const TKivoSlot slot = layout.Place(
+            i, TKivoSlotInput{button->FVisible, button->LaidOutWidth(metrics),
+                              button->LaidOutHeight(metrics), button->FState == kbsDown});
         button->FCvrRect = slot.Cover;
         button->FBtnRect = slot.Button;
     }
@@ -29,9 +32,17 @@ bool TKivoToolbar::UpdateButtonRects(bool AMaximized) {
     // rectangle and so chooses the small pictures whenever it has a height.
     const auto* first = static_cast<TKivoButton*>(FButtons->TCollection::Items(0));
     const bool small = TKivoBarLayout::SmallSize(TKivoSlot{first->FCvrRect, first->FBtnRect},
-                                                 first->RealButtonHeight());
+                                                 first->LaidOutHeight(metrics));
     FBar.SetSmallSize(small);
     return small;
+}
+
+int TKivoToolbar::LaidOutWidth(const TKivoCaptionMetrics& AMetrics) const {
+    return FButtonWidth >= 0 ? AMetrics.Scale(FButtonWidth) : RealButtonWidth();
+}
+
+int TKivoToolbar::LaidOutHeight(const TKivoCaptionMetrics& AMetrics) const {
+    return FButtonHeight >= 0 ? AMetrics.Scale(FButtonHeight) : RealButtonHeight();
 }
 
 std::int32_t TKivoToolbar::RealButtonWidth() const {

@@ -3,6 +3,10 @@
 //
 //   <program> [--headless] [--script FILE] [--out DIR]
 //             [--composition on|off] [--themes on|off] [--windows-version 6.0|6.1|10.0]
+//             [--dpi 96..480] [--second-monitor WIDTHxHEIGHT@DPI]
+//
+// --dpi sets the primary monitor's DPI (96 is 100 %, 144 is 150 %); --second-monitor adds a
+// monitor to the right of it, e.g. 1280x800@192.
 //
 // On the simulated desktop: without --headless and with a display the window host shows the
 // simulated screen in an SDL window and feeds the real mouse and keyboard into it; otherwise
@@ -12,7 +16,7 @@
 //
 // On Windows the program runs on the real system with its real message loop; a script (or
 // --headless, the default tour) is played with the system's input injection and the same
-// event lines. The three options that choose the simulated desktop's settings are refused.
+// event lines. The options that choose the simulated desktop's settings are refused.
 
 #include "winutil/Win32.h"
 
@@ -30,8 +34,15 @@ struct Options {
     bool Composition = true;
     bool Themes = true;
     DWORD VersionMajor = 6, VersionMinor = 1;
+    UINT Dpi = 96; // the primary monitor's
+    struct Monitor {
+        int Width = 0, Height = 0; // 0: none
+        UINT Dpi = 96;
+    };
+    Monitor SecondMonitor;
     // The first option given that only the simulated desktop honours (--composition, --themes,
-    // --windows-version), empty when none: the real system's own settings cannot be chosen.
+    // --windows-version, --dpi, --second-monitor), empty when none: the real system's own
+    // settings cannot be chosen.
     std::string DesktopOnlyOption;
 };
 
@@ -96,7 +107,18 @@ struct Program {
     // layout put them. A script that finds its way by the form's own layout (the soak, the
     // pictures of the README) reads them with "layout".
     std::function<std::vector<CaptionButton>()> CaptionButtons;
+    // Optional: the program's application manifest (its XML text). On the simulated desktop
+    // the host reads the DPI awareness it declares before the program starts, as the loader
+    // of the real system reads the manifest the program carries.
+    std::string Manifest;
 };
+
+// The DPI awareness an application manifest declares: the first value of its dpiAwareness
+// element that the system knows ("PerMonitorV2", "PerMonitor", "System", "Unaware"), else its
+// dpiAware element ("true/pm" or "per monitor": per monitor; "true": system). False when it
+// declares none.
+enum class ManifestDpiAwareness { Unaware, System, PerMonitor, PerMonitorV2 };
+bool ReadManifestDpiAwareness(std::string_view AManifest, ManifestDpiAwareness& AAwareness);
 
 // Parses the options, sets up the desktop, runs the program under the chosen host and
 // returns the exit status: 0 on success, 1 when an exception left the program's body, 2 for

@@ -9,7 +9,9 @@ namespace {
 
 constexpr const char* Usage =
     "usage: [--headless] [--script FILE] [--out DIR] [--composition on|off] [--themes on|off] "
-    "[--windows-version 6.0|6.1|10.0]";
+    "[--windows-version 6.0|6.1|10.0] [--dpi 96..480] [--second-monitor WIDTHxHEIGHT@DPI]";
+
+constexpr int MinDpi = 96, MaxDpi = 480;
 
 bool OnOff(std::string_view AValue, bool& AResult) {
     if (AValue == "on")
@@ -18,6 +20,36 @@ bool OnOff(std::string_view AValue, bool& AResult) {
         AResult = false;
     else
         return false;
+    return true;
+}
+
+// A whole decimal number in [AMin, AMax].
+bool Number(std::string_view AText, int AMin, int AMax, int& AResult) {
+    if (AText.empty() || AText.size() > 6)
+        return false;
+    int value = 0;
+    for (char c : AText) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < AMin || value > AMax)
+        return false;
+    AResult = value;
+    return true;
+}
+
+// "WIDTHxHEIGHT@DPI", e.g. 1920x1080@144.
+bool Monitor(std::string_view AText, Options::Monitor& AResult) {
+    const std::size_t x = AText.find('x'), at = AText.find('@');
+    if (x == std::string_view::npos || at == std::string_view::npos || at < x)
+        return false;
+    int w = 0, h = 0, dpi = 0;
+    if (!Number(AText.substr(0, x), 320, 16384, w) ||
+        !Number(AText.substr(x + 1, at - x - 1), 200, 16384, h) ||
+        !Number(AText.substr(at + 1), MinDpi, MaxDpi, dpi))
+        return false;
+    AResult = {w, h, static_cast<UINT>(dpi)};
     return true;
 }
 
@@ -31,9 +63,10 @@ bool ParseOptions(int AArgc, const char* const* AArgv, Options& AOptions, std::s
             options.Headless = true;
             continue;
         }
-        const bool takesValue = option == "--script" || option == "--out" ||
-                                option == "--composition" || option == "--themes" ||
-                                option == "--windows-version";
+        const bool desktopOnly = option == "--composition" || option == "--themes" ||
+                                 option == "--windows-version" || option == "--dpi" ||
+                                 option == "--second-monitor";
+        const bool takesValue = option == "--script" || option == "--out" || desktopOnly;
         if (!takesValue) {
             AError = "unknown option '" + std::string(option) + "'\n" + Usage;
             return false;
@@ -43,8 +76,6 @@ bool ParseOptions(int AArgc, const char* const* AArgv, Options& AOptions, std::s
             return false;
         }
         const std::string_view value = AArgv[++i];
-        const bool desktopOnly =
-            option == "--composition" || option == "--themes" || option == "--windows-version";
         if (desktopOnly && options.DesktopOnlyOption.empty())
             options.DesktopOnlyOption = option;
         bool ok = true;
@@ -58,6 +89,12 @@ bool ParseOptions(int AArgc, const char* const* AArgv, Options& AOptions, std::s
             ok = OnOff(value, options.Composition);
         } else if (option == "--themes") {
             ok = OnOff(value, options.Themes);
+        } else if (option == "--dpi") {
+            int dpi = 0;
+            ok = Number(value, MinDpi, MaxDpi, dpi);
+            options.Dpi = static_cast<UINT>(dpi);
+        } else if (option == "--second-monitor") {
+            ok = Monitor(value, options.SecondMonitor);
         } else if (value == "6.0" || value == "6.1" || value == "10.0") {
             options.VersionMajor = value == "10.0" ? 10 : 6;
             options.VersionMinor = value == "6.1" ? 1 : 0;

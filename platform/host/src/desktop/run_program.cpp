@@ -35,6 +35,30 @@ void ApplyOptions(const Options& AOptions) {
     settings.Themes = AOptions.Themes;
     settings.VersionMajor = AOptions.VersionMajor;
     settings.VersionMinor = AOptions.VersionMinor;
+    settings.Dpi = AOptions.Dpi;
+    settings.Second = {AOptions.SecondMonitor.Width, AOptions.SecondMonitor.Height,
+                       AOptions.SecondMonitor.Dpi};
+}
+
+// What the program's manifest declares, fixed before it runs.
+void DeclareAwareness(const Program& AProgram) {
+    ManifestDpiAwareness awareness{};
+    if (AProgram.Manifest.empty() || !ReadManifestDpiAwareness(AProgram.Manifest, awareness))
+        return;
+    switch (awareness) {
+    case ManifestDpiAwareness::Unaware:
+        sim::DeclareDpiAwareness(sim::DpiAwareness::Unaware);
+        break;
+    case ManifestDpiAwareness::System:
+        sim::DeclareDpiAwareness(sim::DpiAwareness::System);
+        break;
+    case ManifestDpiAwareness::PerMonitor:
+        sim::DeclareDpiAwareness(sim::DpiAwareness::PerMonitor);
+        break;
+    case ManifestDpiAwareness::PerMonitorV2:
+        sim::DeclareDpiAwareness(sim::DpiAwareness::PerMonitorV2);
+        break;
+    }
 }
 
 } // namespace
@@ -49,6 +73,7 @@ int RunProgram(int AArgc, const char* const* AArgv, const Program& AProgram) {
     if (!ParseOptions(AArgc, AArgv, options, error))
         return Fail(name, error);
     ApplyOptions(options);
+    DeclareAwareness(AProgram);
 
     const bool windowed = !options.Headless && detail::WindowHostAvailable();
     std::vector<ScriptCommand> commands;

@@ -18,6 +18,16 @@ namespace host::detail {
 
 namespace {
 
+// Both monitors of the simulated desktop, side by side: what the host shows.
+struct ScreenSize {
+    int ScreenWidth = 0, ScreenHeight = 0;
+};
+ScreenSize VirtualScreenSize() {
+    const RECT screen = sim::VirtualScreen();
+    return {static_cast<int>(screen.right), static_cast<int>(screen.bottom)};
+}
+
+
 bool HasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
         const char* value = std::getenv(name);
@@ -209,7 +219,7 @@ struct WindowHost::Impl {
             return;
         ComposeUpToDate();
         ComposedAt = sim::DeliveredMessages();
-        const sim::Settings& s = sim::GetSettings();
+        const ScreenSize s = VirtualScreenSize();
         const std::uint32_t* pixels = sim::ScreenPixels();
         if (!pixels || s.ScreenWidth <= 0 || s.ScreenHeight <= 0)
             return;
@@ -243,7 +253,7 @@ struct WindowHost::Impl {
     // The screen-sized frame in the window's format when it has four bytes a pixel (the
     // smooth scaling needs both alike), else in the screen's own.
     bool PrepareFrame(const SDL_PixelFormat* AWindowFormat) {
-        const sim::Settings& s = sim::GetSettings();
+        const ScreenSize s = VirtualScreenSize();
         const Uint32 format = AWindowFormat->BytesPerPixel == 4
                                   ? AWindowFormat->format
                                   : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
@@ -259,7 +269,7 @@ struct WindowHost::Impl {
 
     // The screen point under a point of the window, which mouse events carry.
     SDL_Point ToScreen(int AX, int AY) const {
-        const sim::Settings& s = sim::GetSettings();
+        const ScreenSize s = VirtualScreenSize();
         int width = 0, height = 0;
         SDL_GetWindowSize(Window, &width, &height);
         return FitScreen(s.ScreenWidth, s.ScreenHeight, width, height).ToScreen(AX, AY);
@@ -420,7 +430,7 @@ bool WindowHost::Open(const std::string& ATitle) {
     FImpl->Started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!FImpl->Started)
         return false;
-    const sim::Settings& s = sim::GetSettings();
+    const ScreenSize s = VirtualScreenSize();
     // The screen 1:1 where the display has room for it, else scaled down to the room there is;
     // resizable, so a person can choose the size and the picture follows.
     SDL_Rect room{0, 0, s.ScreenWidth, s.ScreenHeight};

@@ -8,6 +8,8 @@
 #include "vcl/StdCtrls.h"
 #include "vcl/Streaming.h"
 
+#include "winutil/Dpi.h"
+
 #include <algorithm>
 #include <typeindex>
 #include <unordered_map>
@@ -393,6 +395,14 @@ void TCustomForm::WndProc(TMessage& AMessage) {
         TWinControl::WndProc(AMessage);
         return;
     default:
+        if (AMessage.Msg == winutil::DpiChangedMessage && AMessage.LParam != 0) {
+            // Moved onto a monitor of another DPI: the form takes the size the system suggests.
+            const RECT r = *reinterpret_cast<const RECT*>(AMessage.LParam);
+            SetWindowPos(Handle(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            AMessage.Result = 0;
+            return;
+        }
         TWinControl::WndProc(AMessage);
         return;
     }

@@ -32,6 +32,8 @@ inline constexpr int CBS_DISABLED = 4;
 inline constexpr int CBS_INACTIVE = 5;
 
 HTHEME OpenThemeData(HWND hwnd, LPCWSTR pszClassList); // "window" is the one class it knows
+// The parts drawn at dpi. OpenThemeData takes the window's DPI, or the system's without one.
+HTHEME OpenThemeDataForDpi(HWND hwnd, LPCWSTR pszClassList, UINT dpi);
 HRESULT CloseThemeData(HTHEME hTheme);
 BOOL IsThemeActive();
 BOOL IsAppThemed();

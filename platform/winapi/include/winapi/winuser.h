@@ -64,6 +64,44 @@ inline constexpr int SM_CXDRAG = 68;
 inline constexpr int SM_CYDRAG = 69;
 int GetSystemMetrics(int nIndex);
 
+// ---- Dots per inch -------------------------------------------------------------------------
+// 96 is 100 %. A process is unaware of DPI unless it declares otherwise (in its manifest or
+// with SetProcessDpiAwarenessContext before it makes a window): the system then draws it at 96
+// and stretches it. A per-monitor aware process draws at the DPI of the monitor each window is
+// on and is told with WM_DPICHANGED when that changes; GetSystemMetrics and
+// SystemParametersInfoW answer at the system DPI (the primary monitor's when the process is
+// aware, 96 when not), the ...ForDpi functions at any DPI.
+inline constexpr UINT USER_DEFAULT_SCREEN_DPI = 96;
+// AValue × ANumerator / ADenominator with a 64-bit product, rounded half away from zero; -1 when
+// ADenominator is 0 or the result does not fit.
+int MulDiv(int nNumber, int nNumerator, int nDenominator);
+enum DPI_AWARENESS {
+    DPI_AWARENESS_INVALID = -1,
+    DPI_AWARENESS_UNAWARE = 0,
+    DPI_AWARENESS_SYSTEM_AWARE = 1,
+    DPI_AWARENESS_PER_MONITOR_AWARE = 2,
+};
+inline const DPI_AWARENESS_CONTEXT DPI_AWARENESS_CONTEXT_UNAWARE =
+    reinterpret_cast<DPI_AWARENESS_CONTEXT>(static_cast<std::intptr_t>(-1));
+inline const DPI_AWARENESS_CONTEXT DPI_AWARENESS_CONTEXT_SYSTEM_AWARE =
+    reinterpret_cast<DPI_AWARENESS_CONTEXT>(static_cast<std::intptr_t>(-2));
+inline const DPI_AWARENESS_CONTEXT DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE =
+    reinterpret_cast<DPI_AWARENESS_CONTEXT>(static_cast<std::intptr_t>(-3));
+inline const DPI_AWARENESS_CONTEXT DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2 =
+    reinterpret_cast<DPI_AWARENESS_CONTEXT>(static_cast<std::intptr_t>(-4));
+// FALSE once the awareness is set, by a manifest or an earlier call, and for a context it does
+// not know.
+BOOL SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT value);
+DPI_AWARENESS_CONTEXT GetThreadDpiAwarenessContext();
+DPI_AWARENESS GetAwarenessFromDpiAwarenessContext(DPI_AWARENESS_CONTEXT value);
+BOOL AreDpiAwarenessContextsEqual(DPI_AWARENESS_CONTEXT dpiContextA,
+                                  DPI_AWARENESS_CONTEXT dpiContextB);
+UINT GetDpiForSystem();
+UINT GetDpiForWindow(HWND hwnd); // 0 for a handle that is not a window
+int GetSystemMetricsForDpi(int nIndex, UINT dpi);
+BOOL SystemParametersInfoForDpi(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni,
+                                UINT dpi);
+
 inline constexpr int COLOR_SCROLLBAR = 0;
 inline constexpr int COLOR_BACKGROUND = 1;
 inline constexpr int COLOR_ACTIVECAPTION = 2;
@@ -211,6 +249,8 @@ BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
 BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
 BOOL AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle);
+BOOL AdjustWindowRectExForDpi(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle,
+                             UINT dpi);
 
 inline constexpr HWND HWND_TOP = nullptr;
 inline const HWND HWND_BOTTOM = reinterpret_cast<HWND>(1);
@@ -357,6 +397,12 @@ inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 inline constexpr UINT WM_ENTERSIZEMOVE = 0x0231;
 inline constexpr UINT WM_EXITSIZEMOVE = 0x0232;
 inline constexpr UINT WM_NCMOUSELEAVE = 0x02A2;
+// wParam: the new DPI in both words; lParam: RECT*, the suggested window rectangle.
+inline constexpr UINT WM_DPICHANGED = 0x02E0;
+// Per-monitor v2 only, before WM_DPICHANGED: wParam the new DPI, lParam SIZE* (in: the
+// window's size as the system would scale it, which the procedure may change when it returns
+// TRUE).
+inline constexpr UINT WM_GETDPISCALEDSIZE = 0x02E4;
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_DWMCOMPOSITIONCHANGED = 0x031E;
 inline constexpr UINT WM_USER = 0x0400;

@@ -12,7 +12,7 @@
 
 namespace sim {
 
-// The metrics profile; the default is the 96 DPI profile.
+// The metrics profile at 96 DPI; MetricsForDpi gives it at any other.
 struct Metrics {
     int CxFrame = 4, CyFrame = 4;
     int CxBorder = 1, CyBorder = 1;
@@ -26,9 +26,22 @@ struct Metrics {
     int CxDrag = 4, CyDrag = 4;
 };
 
+// How a process takes DPI into account (DPI_AWARENESS_CONTEXT on the real platform).
+enum class DpiAwareness { Unaware, System, PerMonitor, PerMonitorV2 };
+
+// A monitor to the right of the primary one, its top edge level with the primary's.
+struct SecondMonitor {
+    int Width = 0, Height = 0; // 0: there is none
+    UINT Dpi = USER_DEFAULT_SCREEN_DPI;
+};
+
 struct Settings {
     ::sim::Metrics Metrics;
-    int ScreenWidth = 1280, ScreenHeight = 800;
+    int ScreenWidth = 1280, ScreenHeight = 800; // the primary monitor, at (0, 0)
+    UINT Dpi = USER_DEFAULT_SCREEN_DPI;        // the primary monitor's
+    ::sim::SecondMonitor Second;
+    DpiAwareness Awareness = DpiAwareness::Unaware;
+    bool AwarenessSet = false; // by a manifest or SetProcessDpiAwarenessContext: fixed from then
     DWORD VersionMajor = 6, VersionMinor = 1; // 6.0 switches on what only that version does
     bool Composition = true;                  // desktop composition (glass)
     bool Themes = true;                       // visual styles
@@ -40,6 +53,22 @@ struct Settings {
 
 Settings& GetSettings();
 void ResetSettings(); // the default profile, the clock at its start, no windows touched
+
+// The metrics profile at ADpi, scaled from the 96 DPI one as the real system scales its own.
+Metrics MetricsForDpi(UINT ADpi);
+// The caption font's height (LOGFONT units) at ADpi.
+LONG CaptionFontHeightForDpi(UINT ADpi);
+// What the program's manifest declares, taken before the program runs: the awareness is fixed
+// from then on, as the loader fixes it from the real manifest.
+void DeclareDpiAwareness(DpiAwareness AAwareness);
+bool PerMonitorAware();
+// The DPI the process sees as the system's: the primary monitor's once it is aware, else 96.
+UINT ProcessSystemDpi();
+// Both monitors together (the primary alone when there is no second one).
+RECT VirtualScreen();
+// The DPI of the monitor that holds the larger part of ARect (the primary on a tie or when
+// ARect touches neither).
+UINT MonitorDpiFor(const RECT& ARect);
 
 // The manual tick clock behind GetTickCount.
 DWORD Ticks();

@@ -257,11 +257,11 @@ void DrawGlassCaption(Surface& AScreen, const Window& AWindow, const FrameLayout
     if (ALayout.HasIcon) {
         const POINT at = AppIconOrigin(ALayout);
         DrawAppIcon(AScreen, PixmanRegion(band), AWindow.Rect.left + at.x, AWindow.Rect.top + at.y,
-                    false);
+                    false, sim::MetricsForDpi(ALayout.Dpi).CxSmIcon);
     }
     if (AWindow.Text.empty())
         return;
-    const winutil::ThemeData theme(nullptr, u"Window");
+    const winutil::ThemeData theme(AWindow.Handle, u"Window");
     ScreenDC dc;
     if (!theme.Get() || !dc)
         return;
@@ -270,13 +270,13 @@ void DrawGlassCaption(Surface& AScreen, const Window& AWindow, const FrameLayout
         return;
     IntersectClipRect(dc, AWindow.Rect.left, AWindow.Rect.top, AWindow.Rect.right,
                       AWindow.Client.top);
-    HFONT font = CreateCaptionFont(false);
+    HFONT font = CreateCaptionFont(false, ALayout.Dpi);
     HGDIOBJ old = SelectObject(dc, font);
     DTTOPTS options{};
     options.dwSize = sizeof(options);
     options.dwFlags = DTT_COMPOSITED | DTT_GLOWSIZE | DTT_TEXTCOLOR;
     options.crText = AActive ? RGB(0, 0, 0) : RGB(70, 76, 86);
-    options.iGlowSize = 10;
+    options.iGlowSize = MulDiv(10, static_cast<int>(ALayout.Dpi), USER_DEFAULT_SCREEN_DPI);
     DrawThemeTextEx(theme.Get(), dc, WP_CAPTION, AActive ? CS_ACTIVE : CS_INACTIVE,
                     AWindow.Text.c_str(), static_cast<int>(AWindow.Text.size()),
                     DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX, &text,
@@ -300,7 +300,7 @@ HWND TopWindowAt(POINT APoint) {
 }
 
 void DrawGlassButtons(const Window& AWindow, const FrameLayout& ALayout, bool AActive) {
-    const winutil::ThemeData theme(nullptr, u"Window");
+    const winutil::ThemeData theme(AWindow.Handle, u"Window");
     ScreenDC dc;
     if (!theme.Get() || !dc)
         return;
@@ -321,7 +321,7 @@ void DrawGlassButtons(const Window& AWindow, const FrameLayout& ALayout, bool AA
             state = CBS_PUSHED;
         else if (over && !pushed)
             state = CBS_HOT;
-        const RECT face = CaptionButtonFace(slot);
+        const RECT face = CaptionButtonFace(slot, ALayout.Dpi);
         DrawThemeBackground(theme.Get(), dc, CaptionButtonPart(AWindow, hit), state, &face,
                             nullptr);
     }

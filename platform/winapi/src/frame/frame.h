@@ -53,21 +53,23 @@ WPARAM CaptionButtonCommand(const Window& AWindow, LRESULT AHit);
 // The theme part that draws a caption button.
 int CaptionButtonPart(const Window& AWindow, LRESULT AHit);
 // The face of a caption button inside its slot.
-RECT CaptionButtonFace(const RECT& ASlot);
+RECT CaptionButtonFace(const RECT& ASlot, UINT ADpi = USER_DEFAULT_SCREEN_DPI);
 
 // The glyph of a caption button part (WP_MINBUTTON, WP_MAXBUTTON, WP_RESTOREBUTTON,
-// WP_CLOSEBUTTON), centred in AFace, in plain GDI fills.
-void DrawCaptionGlyph(HDC ADC, int APart, const RECT& AFace, COLORREF AColor);
+// WP_CLOSEBUTTON) at ADpi, centred in AFace, in plain GDI fills.
+void DrawCaptionGlyph(HDC ADC, int APart, const RECT& AFace, COLORREF AColor,
+                      UINT ADpi = USER_DEFAULT_SCREEN_DPI);
 
-// The small application icon, 16 × 16, blended over a surface at (AX, AY), only inside
-// AClip (surface coordinates). AGdiAlpha writes the alpha byte 0 as GDI drawing does;
-// otherwise the result keeps true premultiplied alpha.
-void DrawAppIcon(Surface& ASurface, const PixmanRegion& AClip, int AX, int AY, bool AGdiAlpha);
+// The small application icon, ASize pixels square (SM_CXSMICON at the window's DPI), blended
+// over a surface at (AX, AY), only inside AClip (surface coordinates). AGdiAlpha writes the
+// alpha byte 0 as GDI drawing does; otherwise the result keeps true premultiplied alpha.
+void DrawAppIcon(Surface& ASurface, const PixmanRegion& AClip, int AX, int AY, bool AGdiAlpha,
+                 int ASize = 16);
 // Where the icon lies (window coordinates) in a window's icon slot.
 POINT AppIconOrigin(const FrameLayout& ALayout);
 
-// The caption font (bold for the classic look). The caller deletes it.
-HFONT CreateCaptionFont(bool ABold);
+// The caption font at ADpi (bold for the classic look). The caller deletes it.
+HFONT CreateCaptionFont(bool ABold, UINT ADpi = USER_DEFAULT_SCREEN_DPI);
 // The rectangle caption text may use (window coordinates).
 RECT CaptionTextRect(const FrameLayout& ALayout);
 

@@ -72,7 +72,8 @@ void PaintIcon(HDC ADC, const FrameLayout& ALayout) {
     if (!dc || !dc->Target)
         return;
     const POINT at = AppIconOrigin(ALayout);
-    DrawAppIcon(*dc->Target, dc->EffectiveClip(), at.x + dc->Origin.x, at.y + dc->Origin.y, true);
+    DrawAppIcon(*dc->Target, dc->EffectiveClip(), at.x + dc->Origin.x, at.y + dc->Origin.y, true,
+                sim::MetricsForDpi(ALayout.Dpi).CxSmIcon);
 }
 
 void PaintCaptionText(HDC ADC, const Window& AWindow, const FrameLayout& ALayout, bool ABold,
@@ -82,7 +83,7 @@ void PaintCaptionText(HDC ADC, const Window& AWindow, const FrameLayout& ALayout
     RECT text = CaptionTextRect(ALayout);
     if (text.right <= text.left)
         return;
-    const winutil::FontObject font(CreateCaptionFont(ABold));
+    const winutil::FontObject font(CreateCaptionFont(ABold, ALayout.Dpi));
     const winutil::SelectedObject selected(ADC, font.Get());
     const int oldMode = SetBkMode(ADC, TRANSPARENT);
     const COLORREF oldColor = SetTextColor(ADC, AColor);
@@ -99,7 +100,7 @@ void PaintClassicButton(HDC ADC, const Window& AWindow, const FrameLayout& ALayo
     const RECT slot = CaptionButtonRect(ALayout, AHit);
     if (slot.right <= slot.left)
         return;
-    RECT face = CaptionButtonFace(slot);
+    RECT face = CaptionButtonFace(slot, ALayout.Dpi);
     Fill(ADC, face.left, face.top, face.right, face.bottom, GetSysColor(COLOR_BTNFACE));
     if (APushed) {
         Edge(ADC, face, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
@@ -113,12 +114,12 @@ void PaintClassicButton(HDC ADC, const Window& AWindow, const FrameLayout& ALayo
     }
     const int part = CaptionButtonPart(AWindow, AHit);
     if (CaptionButtonEnabled(ALayout, AHit)) {
-        DrawCaptionGlyph(ADC, part, face, GetSysColor(COLOR_BTNTEXT));
+        DrawCaptionGlyph(ADC, part, face, GetSysColor(COLOR_BTNTEXT), ALayout.Dpi);
     } else {
         RECT shadow = face;
         OffsetRect(&shadow, 1, 1);
-        DrawCaptionGlyph(ADC, part, shadow, GetSysColor(COLOR_BTNHIGHLIGHT));
-        DrawCaptionGlyph(ADC, part, face, GetSysColor(COLOR_GRAYTEXT));
+        DrawCaptionGlyph(ADC, part, shadow, GetSysColor(COLOR_BTNHIGHLIGHT), ALayout.Dpi);
+        DrawCaptionGlyph(ADC, part, face, GetSysColor(COLOR_GRAYTEXT), ALayout.Dpi);
     }
 }
 
@@ -206,7 +207,7 @@ void PaintThemed(HDC ADC, const Window& AWindow, const FrameLayout& ALayout, boo
             state = CBS_PUSHED;
         else if (AHot == hit && !APushed)
             state = CBS_HOT;
-        const RECT face = CaptionButtonFace(slot);
+        const RECT face = CaptionButtonFace(slot, ALayout.Dpi);
         DrawThemeBackground(theme.Get(), ADC, CaptionButtonPart(AWindow, hit), state, &face,
                             nullptr);
     }
@@ -361,35 +362,38 @@ int CaptionButtonPart(const Window& AWindow, LRESULT AHit) {
     }
 }
 
-RECT CaptionButtonFace(const RECT& ASlot) {
-    return {ASlot.left + 1, ASlot.top + 2, ASlot.right - 1, ASlot.bottom - 2};
+RECT CaptionButtonFace(const RECT& ASlot, UINT ADpi) {
+    const int side = MulDiv(1, static_cast<int>(ADpi), USER_DEFAULT_SCREEN_DPI);
+    const int end = MulDiv(2, static_cast<int>(ADpi), USER_DEFAULT_SCREEN_DPI);
+    return {ASlot.left + side, ASlot.top + end, ASlot.right - side, ASlot.bottom - end};
 }
 
 POINT AppIconOrigin(const FrameLayout& ALayout) {
-    const sim::Metrics& m = sim::GetSettings().Metrics;
+    const sim::Metrics m = sim::MetricsForDpi(ALayout.Dpi);
     const RECT& icon = ALayout.Icon;
     return {icon.left + (icon.right - icon.left - m.CxSmIcon) / 2,
             icon.top + (icon.bottom - icon.top - m.CySmIcon) / 2};
 }
 
-HFONT CreateCaptionFont(bool ABold) {
+HFONT CreateCaptionFont(bool ABold, UINT ADpi) {
     NONCLIENTMETRICSW ncm{};
     ncm.cbSize = sizeof(ncm);
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0);
+    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0, ADpi);
     LOGFONTW font = ncm.lfCaptionFont;
     font.lfWeight = ABold ? FW_BOLD : FW_NORMAL;
     return CreateFontIndirectW(&font);
 }
 
 RECT CaptionTextRect(const FrameLayout& ALayout) {
+    const int gap = MulDiv(4, static_cast<int>(ALayout.Dpi), USER_DEFAULT_SCREEN_DPI);
     RECT text = ALayout.Caption;
-    text.left = ALayout.HasIcon ? ALayout.Icon.right : ALayout.Caption.left + 4;
+    text.left = ALayout.HasIcon ? ALayout.Icon.right : ALayout.Caption.left + gap;
     if (ALayout.HasMinMax)
-        text.right = ALayout.MinButton.left - 4;
+        text.right = ALayout.MinButton.left - gap;
     else if (ALayout.HasClose)
-        text.right = ALayout.CloseButton.left - 4;
+        text.right = ALayout.CloseButton.left - gap;
     else
-        text.right -= 4;
+        text.right -= gap;
     return text;
 }
 
@@ -397,66 +401,79 @@ RECT CaptionTextRect(const FrameLayout& ALayout) {
 
 namespace {
 
-// A rounded blue square holding a white window outline; premultiplied 0xAARRGGBB.
-const std::array<std::uint32_t, 256>& IconPixels() {
-    static const std::array<std::uint32_t, 256> pixels = [] {
-        std::array<std::uint32_t, 256> p{};
-        constexpr int samples = 4;
-        for (int y = 0; y < 16; ++y) {
-            for (int x = 0; x < 16; ++x) {
-                // Coverage of the rounded square (radius 3.5) by 4 × 4 samples.
-                int covered = 0;
-                for (int sy = 0; sy < samples; ++sy)
-                    for (int sx = 0; sx < samples; ++sx) {
-                        const double px = x + (sx + 0.5) / samples, py = y + (sy + 0.5) / samples;
-                        const double cx = std::clamp(px, 4.0, 12.0), cy = std::clamp(py, 4.0, 12.0);
-                        if ((px - cx) * (px - cx) + (py - cy) * (py - cy) <= 3.5 * 3.5)
-                            ++covered;
-                    }
-                const double a = covered / double(samples * samples);
-                const double t = y / 15.0;
-                double r = 96 - 64 * t, g = 168 - 78 * t, b = 236 - 66 * t;
-                const bool edge = x == 0 || y == 0 || x == 15 || y == 15;
-                if (edge) {
-                    r *= 0.6;
-                    g *= 0.6;
-                    b *= 0.6;
+// A rounded blue square holding a white window outline, ASize pixels square; premultiplied
+// 0xAARRGGBB. Drawn from its shape at every size (16 at 96 DPI), so it stays sharp.
+std::vector<std::uint32_t> MakeIconPixels(int ASize) {
+    std::vector<std::uint32_t> p(static_cast<std::size_t>(ASize) * ASize);
+    constexpr int samples = 4;
+    const double unit = 16.0 / ASize; // the shape is laid out on a 16-pixel grid
+    for (int y = 0; y < ASize; ++y) {
+        for (int x = 0; x < ASize; ++x) {
+            // Coverage of the rounded square (radius 3.5) by 4 × 4 samples.
+            int covered = 0;
+            for (int sy = 0; sy < samples; ++sy)
+                for (int sx = 0; sx < samples; ++sx) {
+                    const double px = (x + (sx + 0.5) / samples) * unit;
+                    const double py = (y + (sy + 0.5) / samples) * unit;
+                    const double cx = std::clamp(px, 4.0, 12.0), cy = std::clamp(py, 4.0, 12.0);
+                    if ((px - cx) * (px - cx) + (py - cy) * (py - cy) <= 3.5 * 3.5)
+                        ++covered;
                 }
-                const bool frame = x >= 3 && x <= 12 && y >= 4 && y <= 12 &&
-                                   (y <= 5 || y == 12 || x == 3 || x == 12);
-                if (frame)
-                    r = g = b = 255;
-                else if (x >= 4 && x <= 11 && y >= 6 && y <= 11) {
-                    r = r * 0.7 + 255 * 0.3;
-                    g = g * 0.7 + 255 * 0.3;
-                    b = b * 0.7 + 255 * 0.3;
-                }
-                const auto c = [&](double v) { return std::uint32_t(std::lround(v * a)); };
-                p[y * 16 + x] =
-                    (std::uint32_t(std::lround(a * 255)) << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
+            const double a = covered / double(samples * samples);
+            const double t = y / double(ASize - 1);
+            double r = 96 - 64 * t, g = 168 - 78 * t, b = 236 - 66 * t;
+            const bool edge = x == 0 || y == 0 || x == ASize - 1 || y == ASize - 1;
+            if (edge) {
+                r *= 0.6;
+                g *= 0.6;
+                b *= 0.6;
             }
+            // The outline's cells on the 16-pixel grid.
+            const int gx = static_cast<int>((x + 0.5) * unit), gy = static_cast<int>((y + 0.5) * unit);
+            const bool frame = gx >= 3 && gx <= 12 && gy >= 4 && gy <= 12 &&
+                               (gy <= 5 || gy == 12 || gx == 3 || gx == 12);
+            if (frame)
+                r = g = b = 255;
+            else if (gx >= 4 && gx <= 11 && gy >= 6 && gy <= 11) {
+                r = r * 0.7 + 255 * 0.3;
+                g = g * 0.7 + 255 * 0.3;
+                b = b * 0.7 + 255 * 0.3;
+            }
+            const auto c = [&](double v) { return std::uint32_t(std::lround(v * a)); };
+            p[static_cast<std::size_t>(y) * ASize + x] =
+                (std::uint32_t(std::lround(a * 255)) << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
         }
-        return p;
-    }();
-    return pixels;
+    }
+    return p;
+}
+
+const std::vector<std::uint32_t>& IconPixels(int ASize) {
+    static std::map<int, std::vector<std::uint32_t>> sizes;
+    auto it = sizes.find(ASize);
+    if (it == sizes.end())
+        it = sizes.emplace(ASize, MakeIconPixels(ASize)).first;
+    return it->second;
 }
 
 } // namespace
 
-void DrawAppIcon(Surface& ASurface, const PixmanRegion& AClip, int AX, int AY, bool AGdiAlpha) {
-    const auto& icon = IconPixels();
-    for (int y = 0; y < 16; ++y) {
+void DrawAppIcon(Surface& ASurface, const PixmanRegion& AClip, int AX, int AY, bool AGdiAlpha,
+                 int ASize) {
+    if (ASize <= 0)
+        return;
+    const auto& icon = IconPixels(ASize);
+    for (int y = 0; y < ASize; ++y) {
         const int sy = AY + y;
         if (sy < 0 || sy >= ASurface.Height())
             continue;
         std::uint32_t* row = ASurface.Row(sy);
-        for (int x = 0; x < 16; ++x) {
+        for (int x = 0; x < ASize; ++x) {
             const int sx = AX + x;
             if (sx < 0 || sx >= ASurface.Width() ||
                 !pixman_region32_contains_point(const_cast<pixman_region32_t*>(AClip.get()), sx, sy,
                                                 nullptr))
                 continue;
-            const std::uint32_t src = icon[y * 16 + x];
+            const std::uint32_t src = icon[static_cast<std::size_t>(y) * ASize + x];
             const std::uint32_t a = src >> 24;
             if (a == 0)
                 continue;

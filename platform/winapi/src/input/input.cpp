@@ -364,9 +364,9 @@ WindowManager& WM() {
 }
 
 POINT ClampToScreen(int AX, int AY) {
-    const sim::Settings& s = sim::GetSettings();
-    return {std::clamp(AX, 0, std::max(0, s.ScreenWidth - 1)),
-            std::clamp(AY, 0, std::max(0, s.ScreenHeight - 1))};
+    const RECT screen = sim::VirtualScreen();
+    return {std::clamp(AX, 0, std::max(0, static_cast<int>(screen.right) - 1)),
+            std::clamp(AY, 0, std::max(0, static_cast<int>(screen.bottom) - 1))};
 }
 
 void QueueAtCursor(InputEvent::Kind AKind, int AKey) {

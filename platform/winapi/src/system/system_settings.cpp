@@ -7,6 +7,8 @@
 #include "text/text_font.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -93,6 +95,91 @@ void ResetSettings() {
 DWORD Ticks() {
     return gTicks;
 }
+
+// How the real system scales its metrics, measured on Wine 8 with this project's prefix (the
+// caption and button sizes of the 96 DPI profile set in scripts/wine-env.sh) through
+// GetSystemMetricsForDpi at 96, 120, 144, 168 and 192:
+//   SM_CYCAPTION 22/27/33/38/43: the caption height less its one-pixel border is scaled, the
+//                border is not (the same for SM_CYSIZE and the menu bar);
+//   SM_CXSIZE    26/33/39/46/52: scaled, rounded half up (MulDiv);
+//   SM_CXFRAME   4/4/5/5/5: the border is scaled, the rest of the frame is not;
+//   caption font -12/-15/-18/-21/-24: scaled.
+// Icons, the double-click area and the drag threshold scale with MulDiv as Microsoft documents
+// for GetSystemMetricsForDpi.
+Metrics MetricsForDpi(UINT ADpi) {
+    const Metrics& at96 = GetSettings().Metrics;
+    if (ADpi == USER_DEFAULT_SCREEN_DPI || ADpi == 0)
+        return at96;
+    const int dpi = static_cast<int>(ADpi);
+    const auto scale = [dpi](int AValue) { return MulDiv(AValue, dpi, USER_DEFAULT_SCREEN_DPI); };
+    const auto bordered = [&](int AValue) { return scale(AValue - 1) + 1; };
+    Metrics m = at96;
+    m.CxBorder = scale(at96.CxBorder);
+    m.CyBorder = scale(at96.CyBorder);
+    m.CxFrame = m.CxBorder + (at96.CxFrame - at96.CxBorder);
+    m.CyFrame = m.CyBorder + (at96.CyFrame - at96.CyBorder);
+    m.CxDlgFrame = m.CxBorder + (at96.CxDlgFrame - at96.CxBorder);
+    m.CyDlgFrame = m.CyBorder + (at96.CyDlgFrame - at96.CyBorder);
+    m.CyCaption = bordered(at96.CyCaption);
+    m.CxSize = scale(at96.CxSize);
+    m.CySize = bordered(at96.CySize);
+    m.CxSmIcon = scale(at96.CxSmIcon);
+    m.CySmIcon = scale(at96.CySmIcon);
+    m.CxIcon = scale(at96.CxIcon);
+    m.CyIcon = scale(at96.CyIcon);
+    m.CyMenu = bordered(at96.CyMenu);
+    m.CxDoubleClick = scale(at96.CxDoubleClick);
+    m.CyDoubleClick = scale(at96.CyDoubleClick);
+    m.CxDrag = scale(at96.CxDrag);
+    m.CyDrag = scale(at96.CyDrag);
+    return m;
+}
+
+LONG CaptionFontHeightForDpi(UINT ADpi) {
+    return MulDiv(GetSettings().CaptionFontHeight, static_cast<int>(ADpi),
+                  USER_DEFAULT_SCREEN_DPI);
+}
+
+void DeclareDpiAwareness(DpiAwareness AAwareness) {
+    Settings& s = GetSettings();
+    s.Awareness = AAwareness;
+    s.AwarenessSet = true;
+}
+
+bool PerMonitorAware() {
+    const DpiAwareness a = GetSettings().Awareness;
+    return a == DpiAwareness::PerMonitor || a == DpiAwareness::PerMonitorV2;
+}
+
+UINT ProcessSystemDpi() {
+    const Settings& s = GetSettings();
+    return s.Awareness == DpiAwareness::Unaware ? USER_DEFAULT_SCREEN_DPI : s.Dpi;
+}
+
+RECT VirtualScreen() {
+    const Settings& s = GetSettings();
+    RECT r{0, 0, s.ScreenWidth, s.ScreenHeight};
+    if (s.Second.Width > 0 && s.Second.Height > 0) {
+        r.right += s.Second.Width;
+        r.bottom = std::max(r.bottom, static_cast<LONG>(s.Second.Height));
+    }
+    return r;
+}
+
+UINT MonitorDpiFor(const RECT& ARect) {
+    const Settings& s = GetSettings();
+    if (s.Second.Width <= 0 || s.Second.Height <= 0)
+        return s.Dpi;
+    const auto overlap = [&ARect](LONG ALeft, LONG ATop, LONG ARight, LONG ABottom) {
+        const long long w = std::min(ARect.right, ARight) - std::max(ARect.left, ALeft);
+        const long long h = std::min(ARect.bottom, ABottom) - std::max(ARect.top, ATop);
+        return w > 0 && h > 0 ? w * h : 0LL;
+    };
+    const long long primary = overlap(0, 0, s.ScreenWidth, s.ScreenHeight);
+    const long long second =
+        overlap(s.ScreenWidth, 0, s.ScreenWidth + s.Second.Width, s.Second.Height);
+    return second > primary ? s.Second.Dpi : s.Dpi;
+}
 void SetTicks(DWORD AValue) {
     gTicks = AValue;
 }
@@ -103,9 +190,90 @@ DWORD GetTickCount() {
     return gTicks;
 }
 
-int GetSystemMetrics(int nIndex) {
+int MulDiv(int nNumber, int nNumerator, int nDenominator) {
+    if (nDenominator == 0)
+        return -1;
+    long long product = static_cast<long long>(nNumber) * nNumerator;
+    long long half = std::llabs(static_cast<long long>(nDenominator)) / 2;
+    // Rounded half away from zero.
+    const bool negative = (product < 0) != (nDenominator < 0);
+    long long result = (std::llabs(product) + half) / std::llabs(static_cast<long long>(nDenominator));
+    if (negative)
+        result = -result;
+    if (result > INT_MAX || result < INT_MIN)
+        return -1;
+    return static_cast<int>(result);
+}
+
+// ---- DPI awareness -------------------------------------------------------------------------
+
+namespace {
+
+DPI_AWARENESS_CONTEXT ContextOf(sim::DpiAwareness AAwareness) {
+    switch (AAwareness) {
+    case sim::DpiAwareness::System:
+        return DPI_AWARENESS_CONTEXT_SYSTEM_AWARE;
+    case sim::DpiAwareness::PerMonitor:
+        return DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE;
+    case sim::DpiAwareness::PerMonitorV2:
+        return DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2;
+    default:
+        return DPI_AWARENESS_CONTEXT_UNAWARE;
+    }
+}
+
+bool AwarenessOf(DPI_AWARENESS_CONTEXT AContext, sim::DpiAwareness& AAwareness) {
+    for (auto a : {sim::DpiAwareness::Unaware, sim::DpiAwareness::System,
+                   sim::DpiAwareness::PerMonitor, sim::DpiAwareness::PerMonitorV2})
+        if (ContextOf(a) == AContext) {
+            AAwareness = a;
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+BOOL SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT value) {
+    sim::Settings& s = sim::GetSettings();
+    sim::DpiAwareness awareness{};
+    if (s.AwarenessSet || !AwarenessOf(value, awareness))
+        return FALSE;
+    sim::DeclareDpiAwareness(awareness);
+    return TRUE;
+}
+
+DPI_AWARENESS_CONTEXT GetThreadDpiAwarenessContext() {
+    return ContextOf(sim::GetSettings().Awareness);
+}
+
+DPI_AWARENESS GetAwarenessFromDpiAwarenessContext(DPI_AWARENESS_CONTEXT value) {
+    sim::DpiAwareness awareness{};
+    if (!AwarenessOf(value, awareness))
+        return DPI_AWARENESS_INVALID;
+    switch (awareness) {
+    case sim::DpiAwareness::Unaware:
+        return DPI_AWARENESS_UNAWARE;
+    case sim::DpiAwareness::System:
+        return DPI_AWARENESS_SYSTEM_AWARE;
+    default:
+        return DPI_AWARENESS_PER_MONITOR_AWARE;
+    }
+}
+
+BOOL AreDpiAwarenessContextsEqual(DPI_AWARENESS_CONTEXT dpiContextA,
+                                  DPI_AWARENESS_CONTEXT dpiContextB) {
+    sim::DpiAwareness a{}, b{};
+    return AwarenessOf(dpiContextA, a) && AwarenessOf(dpiContextB, b) && a == b ? TRUE : FALSE;
+}
+
+UINT GetDpiForSystem() {
+    return sim::ProcessSystemDpi();
+}
+
+int GetSystemMetricsForDpi(int nIndex, UINT dpi) {
     const sim::Settings& s = sim::GetSettings();
-    const sim::Metrics& m = s.Metrics;
+    const sim::Metrics m = sim::MetricsForDpi(dpi);
     switch (nIndex) {
     case SM_CXSCREEN:
         return s.ScreenWidth;
@@ -152,6 +320,10 @@ int GetSystemMetrics(int nIndex) {
     }
 }
 
+int GetSystemMetrics(int nIndex) {
+    return GetSystemMetricsForDpi(nIndex, sim::ProcessSystemDpi());
+}
+
 DWORD GetSysColor(int nIndex) {
     const auto& colors = sim::GetSettings().SysColors;
     if (nIndex < 0 || nIndex >= static_cast<int>(colors.size()))
@@ -159,10 +331,16 @@ DWORD GetSysColor(int nIndex) {
     return colors[static_cast<std::size_t>(nIndex)];
 }
 
-BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT /*fWinIni*/) {
-    if (uiAction != SPI_GETNONCLIENTMETRICS || !pvParam)
+BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni) {
+    return SystemParametersInfoForDpi(uiAction, uiParam, pvParam, fWinIni, sim::ProcessSystemDpi());
+}
+
+BOOL SystemParametersInfoForDpi(UINT uiAction, UINT uiParam, PVOID pvParam, UINT /*fWinIni*/,
+                                UINT dpi) {
+    if (uiAction != SPI_GETNONCLIENTMETRICS || !pvParam || dpi == 0)
         return FALSE;
     const sim::Settings& s = sim::GetSettings();
+    const sim::Metrics m = sim::MetricsForDpi(dpi);
     UINT cbSize = 0;
     std::memcpy(&cbSize, pvParam, sizeof cbSize);
     // Callers commonly pass 0 for uiParam and let cbSize speak; a nonzero uiParam that
@@ -175,18 +353,21 @@ BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT /*fW
 
     NONCLIENTMETRICSW ncm{};
     ncm.cbSize = cbSize;
-    ncm.iBorderWidth = s.Metrics.CxBorder;
-    ncm.iScrollWidth = 17;
-    ncm.iScrollHeight = 17;
-    ncm.iCaptionWidth = s.Metrics.CxSize;
-    ncm.iCaptionHeight = s.Metrics.CySize;
-    ncm.lfCaptionFont = MakeLogFont(s.CaptionFontFace, s.CaptionFontHeight, FW_NORMAL);
-    ncm.iSmCaptionWidth = s.Metrics.CxSize - 4;
-    ncm.iSmCaptionHeight = s.Metrics.CySize - 4;
+    ncm.iBorderWidth = m.CxBorder;
+    ncm.iScrollWidth = MulDiv(17, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
+    ncm.iScrollHeight = ncm.iScrollWidth;
+    ncm.iCaptionWidth = m.CxSize;
+    ncm.iCaptionHeight = m.CySize;
+    ncm.lfCaptionFont =
+        MakeLogFont(s.CaptionFontFace, sim::CaptionFontHeightForDpi(dpi), FW_NORMAL);
+    ncm.iSmCaptionWidth = m.CxSize - MulDiv(4, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
+    ncm.iSmCaptionHeight = m.CySize - MulDiv(4, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
     ncm.lfSmCaptionFont = ncm.lfCaptionFont;
-    ncm.iMenuWidth = s.Metrics.CyMenu;
-    ncm.iMenuHeight = s.Metrics.CyMenu;
-    ncm.lfMenuFont = MakeLogFont(s.CaptionFontFace, -12, FW_NORMAL);
+    ncm.iMenuWidth = m.CyMenu;
+    ncm.iMenuHeight = m.CyMenu;
+    ncm.lfMenuFont =
+        MakeLogFont(s.CaptionFontFace, MulDiv(-12, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI),
+                    FW_NORMAL);
     ncm.lfStatusFont = ncm.lfMenuFont;
     ncm.lfMessageFont = ncm.lfMenuFont;
     ncm.iPaddedBorderWidth = 0;

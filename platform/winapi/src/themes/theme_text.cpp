@@ -68,9 +68,15 @@ const ThemeData* LookupTheme(HTHEME ATheme) {
 
 } // namespace winapi::detail
 
-HTHEME OpenThemeData(HWND /*hwnd*/, LPCWSTR pszClassList) {
+HTHEME OpenThemeData(HWND hwnd, LPCWSTR pszClassList) {
+    // A window's theme is drawn at the window's DPI, any other at the system's.
+    const UINT dpi = hwnd && GetDpiForWindow(hwnd) ? GetDpiForWindow(hwnd) : GetDpiForSystem();
+    return OpenThemeDataForDpi(hwnd, pszClassList, dpi);
+}
+
+HTHEME OpenThemeDataForDpi(HWND /*hwnd*/, LPCWSTR pszClassList, UINT dpi) {
     const sim::Settings& settings = sim::GetSettings();
-    if (!pszClassList || !(settings.Themes || settings.Composition))
+    if (!pszClassList || dpi == 0 || !(settings.Themes || settings.Composition))
         return nullptr;
     // A list of class names separated by semicolons; the first one the style knows wins.
     std::u16string_view list(pszClassList);
@@ -81,7 +87,7 @@ HTHEME OpenThemeData(HWND /*hwnd*/, LPCWSTR pszClassList) {
             ThemeTable& table = ThemeTable::Instance();
             const std::uintptr_t handle = table.Next;
             table.Next += 4;
-            table.Themes.emplace(handle, ThemeData{name});
+            table.Themes.emplace(handle, ThemeData{name, dpi});
             return reinterpret_cast<HTHEME>(handle);
         }
         if (end == std::u16string_view::npos)

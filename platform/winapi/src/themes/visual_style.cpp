@@ -82,10 +82,10 @@ ButtonColors ButtonPalette(bool AClose, int AState) {
     }
 }
 
-void DrawCaption(HDC ADC, const RECT& R, bool AActive, bool AMaximized) {
+void DrawCaption(HDC ADC, const RECT& R, bool AActive, bool AMaximized, UINT ADpi) {
     const CaptionColors c = CaptionPalette(AActive);
     VerticalGradient(ADC, R, c.Top, c.Bottom);
-    const int frame = GetSystemMetrics(SM_CXFRAME);
+    const int frame = GetSystemMetricsForDpi(SM_CXFRAME, ADpi);
     // The line that separates the caption from the client area below it.
     Fill(ADC, R.left + frame - 1, R.bottom - 1, R.right - frame + 1, R.bottom, c.Inner);
     if (AMaximized)
@@ -128,7 +128,7 @@ void DrawFrameSide(HDC ADC, const RECT& R, int APart, bool AActive) {
     }
 }
 
-void DrawButton(HDC ADC, const RECT& R, int APart, int AState) {
+void DrawButton(HDC ADC, const RECT& R, int APart, int AState, UINT ADpi) {
     if (R.right - R.left < 4 || R.bottom - R.top < 4)
         return;
     const ButtonColors c = ButtonPalette(APart == WP_CLOSEBUTTON, AState);
@@ -145,7 +145,7 @@ void DrawButton(HDC ADC, const RECT& R, int APart, int AState) {
     RECT glyph = inside;
     if (AState == CBS_PUSHED)
         OffsetRect(&glyph, 0, 1);
-    DrawCaptionGlyph(ADC, APart, glyph, c.Glyph);
+    DrawCaptionGlyph(ADC, APart, glyph, c.Glyph, ADpi);
 }
 
 // Narrows the clip of a DC for one drawing and puts the old clip back.
@@ -175,12 +175,16 @@ private:
 
 } // namespace
 
-void DrawCaptionGlyph(HDC ADC, int APart, const RECT& AFace, COLORREF AColor) {
-    // Every glyph lies in a 10 × 9 box centred in the face.
-    const int x = AFace.left + (AFace.right - AFace.left - 10) / 2;
-    const int y = AFace.top + (AFace.bottom - AFace.top - 9) / 2;
+void DrawCaptionGlyph(HDC ADC, int APart, const RECT& AFace, COLORREF AColor, UINT ADpi) {
+    // Every glyph lies in a 10 × 9 box at 96 DPI, centred in the face; at another DPI the box
+    // and each stroke scale with it, so strokes stay whole pixels.
+    const auto scale = [ADpi](int AValue) {
+        return MulDiv(AValue, static_cast<int>(ADpi), USER_DEFAULT_SCREEN_DPI);
+    };
+    const int x = AFace.left + (AFace.right - AFace.left - scale(10)) / 2;
+    const int y = AFace.top + (AFace.bottom - AFace.top - scale(9)) / 2;
     const auto box = [&](int l, int t, int r, int b) {
-        Fill(ADC, x + l, y + t, x + r, y + b, AColor);
+        Fill(ADC, x + scale(l), y + scale(t), x + scale(r), y + scale(b), AColor);
     };
     switch (APart) {
     case WP_MINBUTTON:
@@ -202,12 +206,19 @@ void DrawCaptionGlyph(HDC ADC, int APart, const RECT& AFace, COLORREF AColor) {
         box(6, 5, 7, 9);
         box(0, 8, 7, 9);
         break;
-    case WP_CLOSEBUTTON:
-        for (int i = 0; i < 8; ++i) {
-            box(i + 1, i, i + 3, i + 1);
-            box(8 - i, i, 10 - i, i + 1);
+    case WP_CLOSEBUTTON: {
+        // Two strokes two pixels thick (at 96 DPI), one row at a time; the rows and the run of
+        // each stroke scale.
+        const int rows = scale(8), thick = scale(2), run = scale(7);
+        for (int i = 0; i < rows; ++i) {
+            const int step = rows > 1 ? (i * run + (rows - 1) / 2) / (rows - 1) : 0;
+            const int left = scale(1) + step;
+            Fill(ADC, x + left, y + i, x + left + thick, y + i + 1, AColor);
+            const int right = scale(10) - step - thick;
+            Fill(ADC, x + right, y + i, x + right + thick, y + i + 1, AColor);
         }
         break;
+    }
     default:
         break;
     }
@@ -225,7 +236,8 @@ HRESULT DrawThemeBackground(HTHEME hTheme, HDC hdc, int iPartId, int iStateId, L
     case WP_CAPTION:
     case WP_MAXCAPTION: {
         ClipScope clip(hdc, pClipRect);
-        DrawCaption(hdc, *pRect, iStateId == CS_ACTIVE, iPartId == WP_MAXCAPTION);
+        DrawCaption(hdc, *pRect, iStateId == CS_ACTIVE, iPartId == WP_MAXCAPTION,
+                    LookupTheme(hTheme)->Dpi);
         return S_OK;
     }
     case WP_FRAMELEFT:
@@ -242,7 +254,7 @@ HRESULT DrawThemeBackground(HTHEME hTheme, HDC hdc, int iPartId, int iStateId, L
         if (iStateId < CBS_NORMAL || iStateId > CBS_INACTIVE)
             return E_INVALIDARG;
         ClipScope clip(hdc, pClipRect);
-        DrawButton(hdc, *pRect, iPartId, iStateId);
+        DrawButton(hdc, *pRect, iPartId, iStateId, LookupTheme(hTheme)->Dpi);
         return S_OK;
     }
     default:

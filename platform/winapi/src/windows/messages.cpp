@@ -262,7 +262,7 @@ LRESULT WindowManagerDefault(HWND AHandle, UINT AMsg, WPARAM AWParam, LPARAM ALP
                           : reinterpret_cast<RECT*>(ALParam);
         if (!r)
             return 0;
-        const FrameInsets in = FrameInsetsFor(window->Style, window->ExStyle);
+        const FrameInsets in = FrameInsetsFor(window->Style, window->ExStyle, window->Dpi);
         r->left += in.Left;
         r->top += in.Top;
         r->right = std::max(r->left, r->right - in.Right);

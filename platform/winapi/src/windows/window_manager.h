@@ -58,6 +58,11 @@ struct Window {
     ShowState Show = ShowState::Normal;
     RECT RestoreRect{};    // the normal-state window rectangle (rcNormalPosition)
     LONG_PTR UserData = 0; // GWLP_USERDATA
+    // The DPI it is drawn at: its monitor's for a per-monitor aware process, else the
+    // process's system DPI. Its frame follows it.
+    UINT Dpi = USER_DEFAULT_SCREEN_DPI;
+    bool DpiChanging = false;  // WM_DPICHANGED is being handled
+    unsigned FrameCalcs = 0;   // how many times WM_NCCALCSIZE ran for it
 
     // The window's own pixels: window-sized, 32-bit, frame and client together, in window
     // coordinates. Recreated (cleared) when the window's size changes; the compositor reads
@@ -90,14 +95,14 @@ struct Window {
 
 // ---- Frame geometry (the default system profile and any other metrics profile) ------------
 // The non-client thickness on each side of a window with these styles, from the current
-// metrics: a caption (WS_CAPTION) gives SM_CXFRAME left and right, SM_CYFRAME + SM_CYCAPTION
+// metrics at ADpi: a caption (WS_CAPTION) gives SM_CXFRAME left and right, SM_CYFRAME + SM_CYCAPTION
 // at the top and SM_CYFRAME at the bottom; without a caption, a sizeable frame gives
 // SM_C?FRAME, a dialog frame SM_C?DLGFRAME, a border SM_C?BORDER on every side; a bare popup
 // has none. AdjustWindowRectEx and the default WM_NCCALCSIZE use it.
 struct FrameInsets {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
-FrameInsets FrameInsetsFor(DWORD AStyle, DWORD AExStyle);
+FrameInsets FrameInsetsFor(DWORD AStyle, DWORD AExStyle, UINT ADpi);
 
 // Where the parts of a captioned frame lie, in window coordinates (all empty when the
 // window has no caption). The caption band is y in [SM_CYFRAME, SM_CYFRAME + SM_CYCAPTION);
@@ -108,6 +113,7 @@ FrameInsets FrameInsetsFor(DWORD AStyle, DWORD AExStyle);
 // then shows disabled, as on the real platform). Resize borders exist for a sizeable
 // window that is not maximised.
 struct FrameLayout {
+    UINT Dpi = USER_DEFAULT_SCREEN_DPI; // the metrics it was made from
     FrameInsets Insets;
     RECT Caption{}; // the whole caption band, frame edges excluded
     RECT Icon{};
@@ -122,14 +128,19 @@ struct FrameLayout {
     bool HasClose = false;
     bool SizeBorders = false;
 };
-FrameLayout ComputeFrameLayout(DWORD AStyle, DWORD AExStyle, SIZE AWindowSize, bool AMaximized);
+FrameLayout ComputeFrameLayout(DWORD AStyle, DWORD AExStyle, SIZE AWindowSize, bool AMaximized,
+                               UINT ADpi);
 FrameLayout FrameLayoutOf(const Window& AWindow);
 
 // The window rectangle of a maximised window with these styles: the work area, grown by the
 // frame insets on every side but the caption (the frame lies outside the screen).
-RECT MaximizedRect(DWORD AStyle, DWORD AExStyle);
+RECT MaximizedRect(DWORD AStyle, DWORD AExStyle, UINT ADpi);
 // The screen less the shell's taskbar while it shows (screen coordinates).
 RECT WorkArea();
+
+// The DPI a new window at ARect is drawn at: the monitor's that holds most of it for a
+// per-monitor aware process, else the process's system DPI.
+UINT DpiForWindowAt(const RECT& ARect);
 
 // The system's proposal (maximised size and position, the smallest and largest size a person
 // can drag the window to), sent to the window as WM_GETMINMAXINFO for it to amend, as the real
@@ -301,6 +312,12 @@ private:
     bool TakePaint(MSG& AMsg, HWND AFilter);
     bool TakeTimer(MSG& AMsg, HWND AFilter);
     void SendSizeMove(Window& AWindow, bool AMoved, bool ASized);
+    // After a move or a size: a per-monitor aware window whose larger part is now on a monitor
+    // of another DPI takes that DPI. Per-monitor v2 is asked WM_GETDPISCALEDSIZE first; then
+    // WM_DPICHANGED proposes the window scaled by the ratio of the DPIs (v2: its client area
+    // scaled and the frame of the new DPI around it), at the same top-left. When the procedure
+    // does not resize the window there, the frame is recalculated at the new DPI all the same.
+    void FollowMonitorDpi(const std::shared_ptr<Window>& AWindow);
     // What the real system does for the windows below one that was hidden, moved, shrunk or
     // destroyed: the part of AOld (screen) no longer covered becomes due for painting, the
     // frame part through WM_NCPAINT with a region, the client part through WM_PAINT. With

@@ -105,9 +105,11 @@ void WindowManager::Uncover(HWND AChanged, const RECT& AOld, const RECT& ANew) {
 }
 
 std::shared_ptr<Surface> WindowManager::ScreenSurface() {
-    const sim::Settings& s = sim::GetSettings();
-    if (!FScreen || FScreen->Width() != s.ScreenWidth || FScreen->Height() != s.ScreenHeight)
-        FScreen = Surface::Create(std::max(1, s.ScreenWidth), std::max(1, s.ScreenHeight));
+    // Both monitors, side by side.
+    const RECT screen = sim::VirtualScreen();
+    const int w = std::max<int>(1, screen.right), h = std::max<int>(1, screen.bottom);
+    if (!FScreen || FScreen->Width() != w || FScreen->Height() != h)
+        FScreen = Surface::Create(w, h);
     return FScreen;
 }
 

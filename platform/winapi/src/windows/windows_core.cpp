@@ -27,10 +27,6 @@ std::u16string ClassKey(LPCWSTR AName) {
     return key;
 }
 
-const sim::Metrics& CurrentMetrics() {
-    return sim::GetSettings().Metrics;
-}
-
 } // namespace
 
 // ---- Window -------------------------------------------------------------------------------
@@ -41,8 +37,8 @@ RECT Window::ClientInWindow() const {
 
 // ---- Frame geometry -----------------------------------------------------------------------
 
-FrameInsets FrameInsetsFor(DWORD AStyle, DWORD AExStyle) {
-    const sim::Metrics& m = CurrentMetrics();
+FrameInsets FrameInsetsFor(DWORD AStyle, DWORD AExStyle, UINT ADpi) {
+    const sim::Metrics m = sim::MetricsForDpi(ADpi);
     if ((AStyle & WS_CAPTION) == WS_CAPTION)
         return {m.CxFrame, m.CyFrame + m.CyCaption, m.CxFrame, m.CyFrame};
     if (AStyle & WS_THICKFRAME)
@@ -54,10 +50,12 @@ FrameInsets FrameInsetsFor(DWORD AStyle, DWORD AExStyle) {
     return {};
 }
 
-FrameLayout ComputeFrameLayout(DWORD AStyle, DWORD AExStyle, SIZE AWindowSize, bool AMaximized) {
-    const sim::Metrics& m = CurrentMetrics();
+FrameLayout ComputeFrameLayout(DWORD AStyle, DWORD AExStyle, SIZE AWindowSize, bool AMaximized,
+                               UINT ADpi) {
+    const sim::Metrics m = sim::MetricsForDpi(ADpi);
     FrameLayout layout;
-    layout.Insets = FrameInsetsFor(AStyle, AExStyle);
+    layout.Dpi = ADpi;
+    layout.Insets = FrameInsetsFor(AStyle, AExStyle, ADpi);
     layout.HasCaption = (AStyle & WS_CAPTION) == WS_CAPTION;
     layout.SizeBorders = (AStyle & WS_THICKFRAME) && !AMaximized;
     if (!layout.HasCaption)
@@ -91,13 +89,13 @@ FrameLayout ComputeFrameLayout(DWORD AStyle, DWORD AExStyle, SIZE AWindowSize, b
 
 FrameLayout FrameLayoutOf(const Window& AWindow) {
     return ComputeFrameLayout(AWindow.Style, AWindow.ExStyle, AWindow.Size(),
-                              AWindow.Show == ShowState::Maximized);
+                              AWindow.Show == ShowState::Maximized, AWindow.Dpi);
 }
 
-RECT MaximizedRect(DWORD AStyle, DWORD AExStyle) {
-    const sim::Settings& s = sim::GetSettings();
-    const FrameInsets in = FrameInsetsFor(AStyle, AExStyle);
-    const int captionPart = (AStyle & WS_CAPTION) == WS_CAPTION ? s.Metrics.CyCaption : 0;
+RECT MaximizedRect(DWORD AStyle, DWORD AExStyle, UINT ADpi) {
+    const FrameInsets in = FrameInsetsFor(AStyle, AExStyle, ADpi);
+    const int captionPart =
+        (AStyle & WS_CAPTION) == WS_CAPTION ? sim::MetricsForDpi(ADpi).CyCaption : 0;
     const RECT work = WorkArea();
     return {work.left - in.Left, work.top - (in.Top - captionPart), work.right + in.Right,
             work.bottom + in.Bottom};
@@ -110,15 +108,20 @@ MINMAXINFO QueryMinMaxInfo(HWND AHandle) {
     if (!window)
         return info;
     const sim::Settings& s = sim::GetSettings();
-    const RECT maximized = MaximizedRect(window->Style, window->ExStyle);
+    const RECT maximized = MaximizedRect(window->Style, window->ExStyle, window->Dpi);
     info.ptMaxSize = {maximized.right - maximized.left, maximized.bottom - maximized.top};
     info.ptMaxPosition = {maximized.left, maximized.top};
     // The smallest frame that still shows the caption's buttons and a little of its text.
-    const FrameInsets in = FrameInsetsFor(window->Style, window->ExStyle);
-    info.ptMinTrackSize = {in.Left + in.Right + 4 * s.Metrics.CxSize + 32, in.Top + in.Bottom};
+    const FrameInsets in = FrameInsetsFor(window->Style, window->ExStyle, window->Dpi);
+    info.ptMinTrackSize = {in.Left + in.Right + 4 * sim::MetricsForDpi(window->Dpi).CxSize + 32,
+                           in.Top + in.Bottom};
     info.ptMaxTrackSize = {s.ScreenWidth + in.Left + in.Right, s.ScreenHeight + in.Top + in.Bottom};
     wm.Deliver(AHandle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     return info;
+}
+
+UINT DpiForWindowAt(const RECT& ARect) {
+    return sim::PerMonitorAware() ? sim::MonitorDpiFor(ARect) : sim::ProcessSystemDpi();
 }
 
 bool GlassFrame(const Window& AWindow) {
@@ -259,6 +262,7 @@ HWND WindowManager::Create(const CREATESTRUCTW& ACreate,
     window->Rect = {x, y, x + cx, y + cy};
     window->Client = window->Rect;
     window->RestoreRect = window->Rect;
+    window->Dpi = DpiForWindowAt(window->Rect);
     window->Pixels = Surface::Create(std::max(cx, 1), std::max(cy, 1));
 
     const HWND handle = window->Handle;
@@ -526,12 +530,22 @@ BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
     return TRUE;
 }
 
+UINT GetDpiForWindow(HWND hwnd) {
+    const auto* w = WM().Get(hwnd);
+    return w ? w->Dpi : 0;
+}
+
 BOOL AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle) {
-    if (!lpRect)
+    return AdjustWindowRectExForDpi(lpRect, dwStyle, bMenu, dwExStyle, sim::ProcessSystemDpi());
+}
+
+BOOL AdjustWindowRectExForDpi(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle,
+                              UINT dpi) {
+    if (!lpRect || dpi == 0)
         return FALSE;
-    const auto in = winapi::detail::FrameInsetsFor(dwStyle, dwExStyle);
+    const auto in = winapi::detail::FrameInsetsFor(dwStyle, dwExStyle, dpi);
     lpRect->left -= in.Left;
-    lpRect->top -= in.Top + (bMenu ? sim::GetSettings().Metrics.CyMenu : 0);
+    lpRect->top -= in.Top + (bMenu ? sim::MetricsForDpi(dpi).CyMenu : 0);
     lpRect->right += in.Right;
     lpRect->bottom += in.Bottom;
     return TRUE;

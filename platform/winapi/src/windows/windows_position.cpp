@@ -15,8 +15,8 @@ namespace winapi::detail {
 namespace {
 
 // A minimised top-level window parks off-screen as a caption-sized stub.
-RECT MinimizedRect() {
-    const sim::Metrics& m = sim::GetSettings().Metrics;
+RECT MinimizedRect(UINT ADpi) {
+    const sim::Metrics m = sim::MetricsForDpi(ADpi);
     return {-32000, -32000, -32000 + 160, -32000 + m.CyCaption + 2 * m.CyFrame};
 }
 
@@ -75,6 +75,7 @@ bool WindowManager::SetPosition(HWND AHandle, HWND AInsertAfter, int AX, int AY,
         params.rgrc[1] = oldRect;
         params.rgrc[2] = oldClient;
         params.lppos = &pos;
+        ++window->FrameCalcs;
         Deliver(AHandle, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
         if (!window->Alive)
             return false;
@@ -174,7 +175,48 @@ bool WindowManager::SetPosition(HWND AHandle, HWND AInsertAfter, int AX, int AY,
         SendSizeMove(*window, true, true);
     else if (clientMoved || clientSized || AStateChanged)
         SendSizeMove(*window, clientMoved, clientSized || AStateChanged);
+    if ((moved || sized) && window->Alive)
+        FollowMonitorDpi(window);
     return true;
+}
+
+void WindowManager::FollowMonitorDpi(const std::shared_ptr<Window>& AWindow) {
+    if (!sim::PerMonitorAware() || AWindow->DpiChanging || AWindow->Show == ShowState::Minimized)
+        return;
+    const UINT oldDpi = AWindow->Dpi;
+    const UINT newDpi = sim::MonitorDpiFor(AWindow->Rect);
+    if (newDpi == oldDpi)
+        return;
+    const HWND handle = AWindow->Handle;
+    const auto scale = [&](LONG AValue) {
+        return MulDiv(static_cast<int>(AValue), static_cast<int>(newDpi), static_cast<int>(oldDpi));
+    };
+    SIZE size{scale(AWindow->Rect.right - AWindow->Rect.left),
+              scale(AWindow->Rect.bottom - AWindow->Rect.top)};
+    if (sim::GetSettings().Awareness == sim::DpiAwareness::PerMonitorV2) {
+        const FrameInsets in = FrameInsetsFor(AWindow->Style, AWindow->ExStyle, newDpi);
+        size = {scale(AWindow->Client.right - AWindow->Client.left) + in.Left + in.Right,
+                scale(AWindow->Client.bottom - AWindow->Client.top) + in.Top + in.Bottom};
+        SIZE asked = size;
+        if (Deliver(handle, WM_GETDPISCALEDSIZE, newDpi, reinterpret_cast<LPARAM>(&asked)))
+            size = asked;
+        if (!AWindow->Alive)
+            return;
+    }
+    struct Changing {
+        Window& W;
+        ~Changing() { W.DpiChanging = false; }
+    } changing{*AWindow};
+    AWindow->DpiChanging = true;
+    AWindow->Dpi = newDpi;
+    const unsigned calcs = AWindow->FrameCalcs;
+    RECT suggested{AWindow->Rect.left, AWindow->Rect.top, AWindow->Rect.left + size.cx,
+                   AWindow->Rect.top + size.cy};
+    Deliver(handle, WM_DPICHANGED, MAKEWPARAM(WORD(newDpi), WORD(newDpi)),
+            reinterpret_cast<LPARAM>(&suggested));
+    if (AWindow->Alive && AWindow->FrameCalcs == calcs)
+        SetPosition(handle, nullptr, 0, 0, 0, 0,
+                    SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 BOOL WindowManager::ShowWindowCmd(HWND AHandle, int ACmd) {
@@ -228,7 +270,7 @@ BOOL WindowManager::ShowWindowCmd(HWND AHandle, int ACmd) {
         const bool changed = window->Show != ShowState::Minimized;
         const bool wasActive = FActive == AHandle;
         enterState(ShowState::Minimized);
-        const RECT r = MinimizedRect();
+        const RECT r = MinimizedRect(window->Dpi);
         SetPosition(AHandle, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
                     SWP_SHOWWINDOW | SWP_FRAMECHANGED | (ACmd == SW_MINIMIZE ? SWP_NOACTIVATE : 0),
                     changed);
