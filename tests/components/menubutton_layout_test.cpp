@@ -245,3 +245,26 @@ TEST_F(MenuButtonLayout, TheImageIndexFallbacks) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MenuButtonLayout, At150PercentTheOffsetsAndAGivenSizeScaleAPictureKeepsItsOwn) {
+    sim::DeclareDpiAwareness(sim::DpiAwareness::PerMonitorV2);
+    sim::GetSettings().Dpi = 144;
+    UseLook(false, false);
+    Attach(5);
+    // Classic at 144: CxFrame 5, CyFrame 5, CyCaption 33 (last row 37); OffsetX 5 is 8 (7.5
+    // rounded up); the 32 × 20 picture keeps its size.
+    EXPECT_EQ(Button->Cover(), TRect(13, 5, 45, 37));
+    EXPECT_EQ(Button->Btn(), TRect(13, 5, 45, 25));
+    Button->SetButtonWidth(30);
+    Button->SetButtonHeight(20);
+    EXPECT_EQ(Button->Cover(), TRect(13, 5, 58, 37));
+    EXPECT_EQ(Button->Btn(), TRect(13, 5, 58, 35));
+    EXPECT_FALSE(Button->SmallSizeDrawing());
+    // 22 rows at 96 are 33 at 144: more than the 32 below row 5.
+    Button->SetButtonHeight(22);
+    EXPECT_TRUE(Button->SmallSizeDrawing());
+}
+
+} // namespace

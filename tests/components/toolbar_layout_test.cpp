@@ -242,3 +242,75 @@ TEST_F(ToolbarLayout, DetachedOrEmptyLayoutChangesNothing) {
 }
 
 } // namespace
+
+// ---- Other DPIs -----------------------------------------------------------------------------
+
+namespace {
+
+class ToolbarLayoutAtDpi : public ToolbarLayout {
+protected:
+    void SetUp() override {
+        ToolbarLayout::SetUp();
+        sim::DeclareDpiAwareness(sim::DpiAwareness::PerMonitorV2);
+    }
+};
+
+TEST_F(ToolbarLayoutAtDpi, WorkedExampleOnGlassAt150Percent) {
+    sim::GetSettings().Dpi = 144;
+    TForm* form = NewForm();
+    TProbeToolbar* toolbar = Example(form);
+    B(toolbar, 2)->SetState(kbsDown);
+    // CxFrame 5, CyFrame 5, CxBorder 1, CyBorder 1, CyCaption 33: the caption's last row is
+    // 37. The sizes given (40 × 24, 20 × 16, 22 × 16) are at 96 DPI: 60 × 36, 30 × 24, 33 × 24.
+    // The automatic step is CyFrame - 2 made even: 2.
+    EXPECT_FALSE(toolbar->UpdateButtonRects(false));
+    EXPECT_EQ(Cover(toolbar, 0), Rect(4, 1, 64, 37));
+    EXPECT_EQ(Btn(toolbar, 0), Rect(4, 1, 64, 37)) << "36 rows fill the caption as 24 do at 96";
+    EXPECT_EQ(Cover(toolbar, 1), Rect(64, 1, 94, 37));
+    EXPECT_EQ(Btn(toolbar, 1), Rect(64, 3, 94, 27));
+    EXPECT_EQ(Cover(toolbar, 2), Rect(94, 1, 127, 37));
+    EXPECT_EQ(Btn(toolbar, 2), Rect(95, 4, 128, 28));
+    EXPECT_FALSE(toolbar->SmallSizeDrawing());
+    // The offsets are at 96 DPI too.
+    toolbar->SetOffsetX(10);
+    toolbar->UpdateButtonRects(false);
+    EXPECT_EQ(Cover(toolbar, 0), Rect(19, 1, 79, 37));
+    // The caption font is the system's at the window's DPI.
+    EXPECT_EQ(toolbar->CaptionFont()->Height(), -18);
+}
+
+TEST_F(ToolbarLayoutAtDpi, MovedOntoAMonitorOfAnotherDpiTheBarFollows) {
+    sim::GetSettings().Second = {1280, 800, 192};
+    TForm* form = NewForm();
+    form->SetLeft(100);
+    form->SetTop(100);
+    form->Show();
+    TProbeToolbar* toolbar = Example(form);
+    sim::PumpMessages();
+    ASSERT_EQ(Cover(toolbar, 0), Rect(3, 1, 43, 25));
+    const int clientWidth = form->ClientWidth();
+
+    toolbar->ResetCounts();
+    form->SetLeft(1400);
+    sim::PumpMessages();
+    EXPECT_EQ(GetDpiForWindow(form->Handle()), 192u);
+    // The form took the suggested size: its client area doubled.
+    EXPECT_EQ(form->ClientWidth(), 2 * clientWidth);
+    EXPECT_GE(toolbar->Refreshed, 1) << "the bar is painted again at the new DPI";
+    // CxFrame 5, CyFrame 5, CyCaption 43 (last row 47); 80 × 48 does not fit below row 1, so
+    // the first button goes small, as the layout's rule says.
+    EXPECT_EQ(Cover(toolbar, 0), Rect(4, 1, 84, 47));
+    EXPECT_EQ(Cover(toolbar, 1), Rect(84, 1, 124, 47));
+    EXPECT_TRUE(toolbar->SmallSizeDrawing());
+    EXPECT_EQ(toolbar->CaptionFont()->Height(), -24);
+
+    // And back.
+    form->SetLeft(100);
+    sim::PumpMessages();
+    EXPECT_EQ(GetDpiForWindow(form->Handle()), 96u);
+    EXPECT_EQ(form->ClientWidth(), clientWidth);
+    EXPECT_EQ(Cover(toolbar, 0), Rect(3, 1, 43, 25));
+    EXPECT_EQ(toolbar->CaptionFont()->Height(), -12);
+}
+
+} // namespace

@@ -158,8 +158,14 @@ TEST_F(Runner, PlainProgramRunsItsScriptWritesPicturesAndReportsLines) {
 }
 
 TEST_F(Runner, ScriptEndClosesTheMainFormAndOptionsReachTheSettings) {
-    EXPECT_EQ(Run("", {"--composition", "off", "--themes", "off", "--windows-version", "6.0"}), 0);
+    EXPECT_EQ(Run("", {"--composition", "off", "--themes", "off", "--windows-version", "6.0",
+                       "--dpi", "120", "--second-monitor", "1024x768@168"}),
+              0);
     EXPECT_EQ(Lines, std::vector<std::string>{"closed"});
+    EXPECT_EQ(sim::GetSettings().Dpi, 120u);
+    EXPECT_EQ(sim::GetSettings().Second.Width, 1024);
+    EXPECT_EQ(sim::GetSettings().Second.Height, 768);
+    EXPECT_EQ(sim::GetSettings().Second.Dpi, 168u);
     EXPECT_FALSE(sim::GetSettings().Composition);
     EXPECT_FALSE(sim::GetSettings().Themes);
     EXPECT_EQ(sim::GetSettings().VersionMajor, 6u);
@@ -291,6 +297,13 @@ TEST_F(Runner, OptionTable) {
         {{"p", "--composition", "on", "--themes", "off", "--windows-version", "10.0"}, true},
         {{"p", "--windows-version", "6.1"}, true},
         {{"p", "--windows-version", "7"}, false},
+        {{"p", "--dpi", "144", "--second-monitor", "1920x1080@192"}, true},
+        {{"p", "--dpi", "95"}, false},
+        {{"p", "--dpi", "481"}, false},
+        {{"p", "--dpi", "1.5"}, false},
+        {{"p", "--second-monitor", "1920x1080"}, false},
+        {{"p", "--second-monitor", "1920@144x1080"}, false},
+        {{"p", "--second-monitor", "10x1080@144"}, false},
         {{"p", "--composition", "maybe"}, false},
         {{"p", "--themes"}, false},
         {{"p", "--script"}, false},
@@ -325,6 +338,30 @@ TEST_F(Runner, OptionTable) {
     EXPECT_EQ(RunArgs({"plain", "--themes", "sometimes"}), 2);
     EXPECT_EQ(RunArgs({"plain", "--headless", "--script", OutDir + "/missing.txt"}), 2);
     EXPECT_EQ(gBodyRuns, 0);
+}
+
+TEST(ManifestDpiAwareness, TheFirstKnownValueWinsAndDpiAwareIsTheFallback) {
+    using A = host::ManifestDpiAwareness;
+    const struct {
+        const char* Manifest;
+        bool Declares;
+        A Awareness;
+    } cases[] = {
+        {"<dpiAwareness>PerMonitorV2, PerMonitor</dpiAwareness>", true, A::PerMonitorV2},
+        {"<ws:dpiAwareness xmlns:ws='x'> bogus ,PerMonitor</ws:dpiAwareness>", true, A::PerMonitor},
+        {"<dpiAwareness>system</dpiAwareness><dpiAware>true/pm</dpiAware>", true, A::System},
+        {"<dpiAwareness>bogus</dpiAwareness><dpiAware>true/pm</dpiAware>", true, A::PerMonitor},
+        {"<dpiAware>True</dpiAware>", true, A::System},
+        {"<dpiAware>false</dpiAware>", false, A::Unaware},
+        {"<dpiAwareness/><assembly/>", false, A::Unaware},
+        {"<dpiAwareness>PerMonitor", false, A::Unaware},
+        {"", false, A::Unaware},
+    };
+    for (const auto& c : cases) {
+        A awareness = A::Unaware;
+        EXPECT_EQ(host::ReadManifestDpiAwareness(c.Manifest, awareness), c.Declares) << c.Manifest;
+        EXPECT_EQ(awareness, c.Awareness) << c.Manifest;
+    }
 }
 
 TEST_F(Runner, DefaultTourPlaysOnlyWithoutAScript) {

@@ -51,6 +51,10 @@ TEST_F(DpiTest, MetricsAndTheCaptionFontScaleAsTheSystemScalesThem) {
         EXPECT_EQ(r.left, -c.Frame);
         EXPECT_EQ(r.top, -(c.Frame + c.Caption));
     }
+    // The one-pixel border and the dialog frame do not grow; the menu bar grows as the caption.
+    EXPECT_EQ(GetSystemMetricsForDpi(SM_CXBORDER, 192), 1);
+    EXPECT_EQ(GetSystemMetricsForDpi(SM_CXDLGFRAME, 192), 3);
+    EXPECT_EQ(GetSystemMetricsForDpi(SM_CYMENU, 192), 37);
     // The screen's size is the same at every DPI.
     EXPECT_EQ(GetSystemMetricsForDpi(SM_CXSCREEN, 192), 1280);
     NONCLIENTMETRICSW ncm{};

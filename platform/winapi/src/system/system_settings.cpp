@@ -98,14 +98,16 @@ DWORD Ticks() {
 
 // How the real system scales its metrics, measured on Wine 8 with this project's prefix (the
 // caption and button sizes of the 96 DPI profile set in scripts/wine-env.sh) through
-// GetSystemMetricsForDpi at 96, 120, 144, 168 and 192:
+// GetSystemMetricsForDpi and SystemParametersInfoForDpi at 96, 120, 144, 168 and 192:
 //   SM_CYCAPTION 22/27/33/38/43: the caption height less its one-pixel border is scaled, the
-//                border is not (the same for SM_CYSIZE and the menu bar);
+//                border is not (SM_CYSIZE and SM_CYMENU 19/24/28/33/37 the same way);
 //   SM_CXSIZE    26/33/39/46/52: scaled, rounded half up (MulDiv);
-//   SM_CXFRAME   4/4/5/5/5: the border is scaled, the rest of the frame is not;
-//   caption font -12/-15/-18/-21/-24: scaled.
-// Icons, the double-click area and the drag threshold scale with MulDiv as Microsoft documents
-// for GetSystemMetricsForDpi.
+//   SM_CXFRAME   4/4/5/5/5: the border width (iBorderWidth 1/1/2/2/2) is scaled, the three
+//                pixels of the frame inside it are not;
+//   SM_CXBORDER 1 and SM_CXDLGFRAME 3 at every DPI;
+//   SM_CXSMICON 16/20/24/28/32, SM_CXICON 32/40/48/56/64: scaled.
+// The caption font scales with MulDiv. The double-click area and the drag threshold scale as
+// Microsoft documents for GetSystemMetricsForDpi (Wine does not).
 Metrics MetricsForDpi(UINT ADpi) {
     const Metrics& at96 = GetSettings().Metrics;
     if (ADpi == USER_DEFAULT_SCREEN_DPI || ADpi == 0)
@@ -114,12 +116,9 @@ Metrics MetricsForDpi(UINT ADpi) {
     const auto scale = [dpi](int AValue) { return MulDiv(AValue, dpi, USER_DEFAULT_SCREEN_DPI); };
     const auto bordered = [&](int AValue) { return scale(AValue - 1) + 1; };
     Metrics m = at96;
-    m.CxBorder = scale(at96.CxBorder);
-    m.CyBorder = scale(at96.CyBorder);
-    m.CxFrame = m.CxBorder + (at96.CxFrame - at96.CxBorder);
-    m.CyFrame = m.CyBorder + (at96.CyFrame - at96.CyBorder);
-    m.CxDlgFrame = m.CxBorder + (at96.CxDlgFrame - at96.CxBorder);
-    m.CyDlgFrame = m.CyBorder + (at96.CyDlgFrame - at96.CyBorder);
+    const int borderWidth = scale(1);
+    m.CxFrame = borderWidth + (at96.CxFrame - 1);
+    m.CyFrame = borderWidth + (at96.CyFrame - 1);
     m.CyCaption = bordered(at96.CyCaption);
     m.CxSize = scale(at96.CxSize);
     m.CySize = bordered(at96.CySize);
@@ -353,7 +352,10 @@ BOOL SystemParametersInfoForDpi(UINT uiAction, UINT uiParam, PVOID pvParam, UINT
 
     NONCLIENTMETRICSW ncm{};
     ncm.cbSize = cbSize;
-    ncm.iBorderWidth = m.CxBorder;
+    // The sizing border's own width, which grows with the DPI while SM_CXBORDER does not.
+    ncm.iBorderWidth = dpi == USER_DEFAULT_SCREEN_DPI
+                           ? m.CxBorder
+                           : MulDiv(1, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
     ncm.iScrollWidth = MulDiv(17, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
     ncm.iScrollHeight = ncm.iScrollWidth;
     ncm.iCaptionWidth = m.CxSize;
