@@ -31,9 +31,9 @@ TBenchMenuButton* AddMenuButton(TForm* AForm) {
     auto* button = new TBenchMenuButton(AForm);
     button->SetOffsetX(4);
     button->SetShowCaption(kscpAfterButtons);
-    auto normal = kivo::bench::SolidPicture(clRed);
+    auto normal = kivo::bench::SolidPicture(clRed, 32, 20);
     button->Picture()->SetGraphic(normal.get());
-    auto hovered = kivo::bench::SolidPicture(clYellow);
+    auto hovered = kivo::bench::SolidPicture(clYellow, 32, 20);
     button->PictureHovered()->SetGraphic(hovered.get());
     button->SetVisible(true);
     kivo::bench::PumpMessages();

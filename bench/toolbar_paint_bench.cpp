@@ -32,9 +32,9 @@ TBenchToolbar* AddToolbar(TForm* AForm) {
     const TColor colors[] = {clRed, clLime, clBlue};
     for (TColor color : colors) {
         TKivoButton* button = toolbar->Buttons()->Add();
-        auto picture = kivo::bench::SolidPicture(color);
+        auto picture = kivo::bench::SolidPicture(color, 24, 16);
         button->Picture()->SetGraphic(picture.get());
-        auto hovered = kivo::bench::SolidPicture(clYellow);
+        auto hovered = kivo::bench::SolidPicture(clYellow, 24, 16);
         button->PictureHovered()->SetGraphic(hovered.get());
     }
     toolbar->SetVisible(true);

@@ -43,11 +43,11 @@ Look LookArgument(const benchmark::State& AState) {
     return static_cast<Look>(AState.range(0));
 }
 
-std::unique_ptr<TBitmap> SolidPicture(TColor AColor) {
-    auto bitmap = std::make_unique<TBitmap>(32, 20);
+std::unique_ptr<TBitmap> SolidPicture(TColor AColor, int AWidth, int AHeight) {
+    auto bitmap = std::make_unique<TBitmap>(AWidth, AHeight);
     bitmap->SetPixelFormat(pf24bit);
     bitmap->Canvas()->Brush()->SetColor(AColor);
-    bitmap->Canvas()->FillRect(TRect(0, 0, 32, 20));
+    bitmap->Canvas()->FillRect(TRect(0, 0, AWidth, AHeight));
     return bitmap;
 }
 

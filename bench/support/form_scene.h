@@ -35,8 +35,8 @@ private:
 void ClassicAndComposited(benchmark::internal::Benchmark* ABenchmark);
 Look LookArgument(const benchmark::State& AState);
 
-// A 32 × 20 picture of one colour, for a button.
-std::unique_ptr<TBitmap> SolidPicture(TColor AColor);
+// A picture of one colour, for a button: the menu button's is 32 × 20, the toolbar's 24 × 16.
+std::unique_ptr<TBitmap> SolidPicture(TColor AColor, int AWidth, int AHeight);
 
 // The floor a maximised repaint is set against: clearing a 1280 × 800 screen's bytes and
 // copying them, the least any repaint of that much could cost.
