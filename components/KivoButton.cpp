@@ -359,7 +359,7 @@ std::int32_t TKivoButton::RealButtonWidth() const {
 int TKivoButton::LaidOutWidth(const TKivoCaptionMetrics& AMetrics) const {
     if (FButtonWidth >= 0)
         return AMetrics.Scale(FButtonWidth);
-    if (TGraphic* graphic = FPicture->Graphic())
+    if (TGraphic* graphic = FPicture->GraphicForDpi(static_cast<UINT>(AMetrics.Dpi)))
         return graphic->Width();
     TKivoToolbar* toolbar = Toolbar();
     return toolbar != nullptr ? toolbar->LaidOutWidth(AMetrics) : 0;
@@ -368,7 +368,7 @@ int TKivoButton::LaidOutWidth(const TKivoCaptionMetrics& AMetrics) const {
 int TKivoButton::LaidOutHeight(const TKivoCaptionMetrics& AMetrics) const {
     if (FButtonHeight >= 0)
         return AMetrics.Scale(FButtonHeight);
-    if (TGraphic* graphic = FPicture->Graphic())
+    if (TGraphic* graphic = FPicture->GraphicForDpi(static_cast<UINT>(AMetrics.Dpi)))
         return graphic->Height();
     TKivoToolbar* toolbar = Toolbar();
     return toolbar != nullptr ? toolbar->LaidOutHeight(AMetrics) : 0;

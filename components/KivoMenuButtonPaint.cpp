@@ -39,14 +39,21 @@ std::int32_t TKivoMenuButton::RealButtonHeight() const {
 
 void TKivoMenuButton::UpdateButtonRects(bool AMaximized) {
     const TKivoCaptionMetrics& metrics = FBar.ReadMetrics(AMaximized);
-    // The offsets and the button size given in pixels are at 96 DPI; a picture's is its own.
-    const int width = FButtonWidth >= 0 ? metrics.Scale(FButtonWidth) : RealButtonWidth();
+    // The offsets and the button size given in pixels are at 96 DPI; a picture has its size at
+    // the window's scale.
+    const auto dpi = static_cast<UINT>(metrics.Dpi);
+    TGraphic* picture = FPicture->GraphicForDpi(dpi);
+    const int width = FButtonWidth >= 0 ? metrics.Scale(FButtonWidth)
+                      : picture != nullptr ? picture->Width()
+                                           : RealButtonWidth();
     if (FBar.FormWithHandle() == nullptr || width <= 0)
         return;
     // One button, laid out as a toolbar's first: no automatic offset.
     TKivoBarLayout layout(metrics,
                           TKivoBarOptions{metrics.Scale(FOffset), metrics.Scale(FMaxOffset), kaoNone});
-    const int height = FButtonHeight >= 0 ? metrics.Scale(FButtonHeight) : RealButtonHeight();
+    const int height = FButtonHeight >= 0 ? metrics.Scale(FButtonHeight)
+                       : picture != nullptr ? picture->Height()
+                                            : RealButtonHeight();
     const TKivoSlot slot = layout.Place(0, TKivoSlotInput{true, width, height, false});
     FCvrRect = slot.Cover;
     FBtnRect = slot.Button;
@@ -67,17 +74,19 @@ TRect TKivoMenuButton::GetButtonScreenRect() const {
 }
 
 TGraphic* TKivoMenuButton::GetButtonGraphic(bool AEnabled) const {
+    // Each picture at the window's scale.
+    const auto dpi = static_cast<UINT>(FBar.Metrics().Dpi);
     auto pick = [&](TPicture* ADisabled, TPicture* AHovered, TPicture* ADown,
                     TPicture* ANormal) -> TGraphic* {
         if (!AEnabled)
-            return ADisabled->Graphic();
+            return ADisabled->GraphicForDpi(dpi);
         switch (FState) {
         case StateHovered:
-            return AHovered->Graphic();
+            return AHovered->GraphicForDpi(dpi);
         case StateDown:
-            return ADown->Graphic();
+            return ADown->GraphicForDpi(dpi);
         default:
-            return ANormal->Graphic();
+            return ANormal->GraphicForDpi(dpi);
         }
     };
     TGraphic* graphic = nullptr;
@@ -87,9 +96,9 @@ TGraphic* TKivoMenuButton::GetButtonGraphic(bool AEnabled) const {
     if (graphic == nullptr)
         graphic = pick(FPictureDisabled, FPictureHovered, FPictureDown, FPicture);
     if (graphic == nullptr && SmallSizeDrawing())
-        graphic = FPictureSmall->Graphic();
+        graphic = FPictureSmall->GraphicForDpi(dpi);
     if (graphic == nullptr)
-        graphic = FPicture->Graphic();
+        graphic = FPicture->GraphicForDpi(dpi);
     return graphic;
 }
 

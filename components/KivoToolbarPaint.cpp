@@ -73,8 +73,9 @@ void TKivoToolbar::DrawButton(TKivoButton* AButton, TCanvas* ACanvas, const TPoi
     }
 
     if (kind == kddkDefault || kind == kddkNonComposite) {
-        const int x = btnRect.Left + AButton->OffsetX();
-        const int y = btnRect.Top + AButton->OffsetY();
+        // The button's own offsets are at 96 DPI.
+        const int x = btnRect.Left + FBar.Metrics().Scale(AButton->OffsetX());
+        const int y = btnRect.Top + FBar.Metrics().Scale(AButton->OffsetY());
         if (TGraphic* graphic = GetButtonGraphic(AButton)) {
             if (kind == kddkDefault)
                 DrawGraphicImage(graphic, ACanvas, x, y);
@@ -127,6 +128,8 @@ TCustomImageList* TKivoToolbar::GetButtonImages(TKivoButton* AButton) {
 TGraphic* TKivoToolbar::GetButtonGraphic(TKivoButton* AButton) {
     if (AButton == nullptr)
         return nullptr;
+    // Each picture at the window's scale.
+    const auto dpi = static_cast<UINT>(FBar.Metrics().Dpi);
     auto pick = [&](TPicture* ADisabled, TPicture* ADown, TPicture* AHovered,
                     TPicture* ANormal) -> TGraphic* {
         TPicture* picture;
@@ -140,7 +143,7 @@ TGraphic* TKivoToolbar::GetButtonGraphic(TKivoButton* AButton) {
             picture = ADown;
         else
             picture = ANormal;
-        return picture->Graphic();
+        return picture->GraphicForDpi(dpi);
     };
     TGraphic* graphic = nullptr;
     if (SmallSizeDrawing())
@@ -150,9 +153,9 @@ TGraphic* TKivoToolbar::GetButtonGraphic(TKivoButton* AButton) {
         graphic = pick(AButton->FPictureDisabled, AButton->FPictureDown, AButton->FPictureHovered,
                        AButton->FPicture);
     if (graphic == nullptr && SmallSizeDrawing())
-        graphic = AButton->FPictureSmall->Graphic();
+        graphic = AButton->FPictureSmall->GraphicForDpi(dpi);
     if (graphic == nullptr)
-        graphic = AButton->FPicture->Graphic();
+        graphic = AButton->FPicture->GraphicForDpi(dpi);
     return graphic;
 }
 

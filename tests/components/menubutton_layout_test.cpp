@@ -248,15 +248,21 @@ TEST_F(MenuButtonLayout, TheImageIndexFallbacks) {
 
 namespace {
 
-TEST_F(MenuButtonLayout, At150PercentTheOffsetsAndAGivenSizeScaleAPictureKeepsItsOwn) {
+TEST_F(MenuButtonLayout, At150PercentTheOffsetsTheSizeAndThePictureScale) {
     sim::DeclareDpiAwareness(sim::DpiAwareness::PerMonitorV2);
     sim::GetSettings().Dpi = 144;
     UseLook(false, false);
     Attach(5);
     // Classic at 144: CxFrame 5, CyFrame 5, CyCaption 33 (last row 37); OffsetX 5 is 8 (7.5
-    // rounded up); the 32 × 20 picture keeps its size.
-    EXPECT_EQ(Button->Cover(), TRect(13, 5, 45, 37));
-    EXPECT_EQ(Button->Btn(), TRect(13, 5, 45, 25));
+    // rounded up); the 32 × 20 picture, which has no version for 150 %, is drawn at 48 × 30.
+    EXPECT_EQ(Button->Cover(), TRect(13, 5, 61, 37));
+    EXPECT_EQ(Button->Btn(), TRect(13, 5, 61, 35));
+    // A version made for the scale is taken as it is.
+    TBitmap made;
+    made.SetSize(50, 31);
+    Button->Picture()->SetScaledGraphic(150, &made);
+    Button->UpdateButtonRects(false);
+    EXPECT_EQ(Button->Btn(), TRect(13, 5, 63, 36));
     Button->SetButtonWidth(30);
     Button->SetButtonHeight(20);
     EXPECT_EQ(Button->Cover(), TRect(13, 5, 58, 37));

@@ -70,8 +70,14 @@ TEST_F(GraphicsStreamingTest, WrittenFormReadsBackWithFontPictureAndImages) {
     TPngImage png;
     png.SetPixels(2, 1, {255, 0, 0, 255, 0, 0, 255, 64});
     holder->Picture()->SetGraphic(&png);
+    TPngImage png150;
+    png150.SetPixels(3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 0x7F));
+    holder->Picture()->SetScaledGraphic(150, &png150);
 
     const std::string text = WriteComponentRes(&root);
+    // A version for another scale is written beside the picture; one that is absent is not.
+    EXPECT_NE(text.find("Picture.Data150 = {"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Picture.Data200"), std::string::npos) << text;
     EXPECT_NE(text.find("Font.Charset = DEFAULT_CHARSET"), std::string::npos) << text;
     EXPECT_NE(text.find("Font.Style = [fsBold]"), std::string::npos) << text;
     EXPECT_EQ(text.find("Font.Size"), std::string::npos) << text;
@@ -93,6 +99,9 @@ TEST_F(GraphicsStreamingTest, WrittenFormReadsBackWithFontPictureAndImages) {
     auto* readPng = dynamic_cast<TPngImage*>(readHolder->Picture()->Graphic());
     ASSERT_NE(readPng, nullptr);
     EXPECT_EQ(readPng->Pixels(), png.Pixels());
+    auto* readPng150 = dynamic_cast<TPngImage*>(readHolder->Picture()->ScaledGraphic(150));
+    ASSERT_NE(readPng150, nullptr);
+    EXPECT_EQ(readPng150->Pixels(), png150.Pixels());
     EXPECT_EQ(WriteComponentRes(read.get()), text);
 }
 

@@ -11,6 +11,7 @@
 #include "vcl/Streams.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -372,6 +373,25 @@ public:
     std::vector<std::uint8_t> Data() const;
     void SetData(const std::vector<std::uint8_t>& AValue);
 
+    // ---- Other scales
+    // The graphic is the picture at 100 %, for 96 DPI. A picture may also carry versions drawn
+    // for other scales (APercent above 100, such as 150 and 200), each at its own size: copies
+    // are kept, nil removes one. They change nothing of Graphic(), Width() or Height().
+    void SetScaledGraphic(int APercent, TGraphic* AValue);
+    TGraphic* ScaledGraphic(int APercent) const;
+    // What to draw in a window at ADpi: Graphic() at 96; the version made for that scale when
+    // there is one (used as it is); otherwise the smallest version at least as large as the
+    // graphic scaled to ADpi (the graphic itself among them), resampled to that size, and only
+    // when none is that large the largest, enlarged. Nil without a graphic. A resampled one
+    // is an RGBA TPngImage, kept until the picture changes.
+    TGraphic* GraphicForDpi(UINT ADpi) const;
+    // The form resource's data of the 150 % and 200 % versions, in the form of Data().
+    std::vector<std::uint8_t> Data150() const { return ScaledData(150); }
+    void SetData150(const std::vector<std::uint8_t>& AValue) { SetScaledData(150, AValue); }
+    std::vector<std::uint8_t> Data200() const { return ScaledData(200); }
+    void SetData200(const std::vector<std::uint8_t>& AValue) { SetScaledData(200, AValue); }
+
+    // Copies the graphic and every scaled version of another picture.
     void Assign(TPersistent* ASource) override;
 
     // Raised on every change of the picture or of its graphic.
@@ -384,8 +404,12 @@ protected:
 private:
     void Changed(TObject* Sender);
     void TakeGraphic(std::unique_ptr<TGraphic> AGraphic);
+    std::vector<std::uint8_t> ScaledData(int APercent) const;
+    void SetScaledData(int APercent, const std::vector<std::uint8_t>& AValue);
 
     std::unique_ptr<TGraphic> FGraphic;
+    std::map<int, std::unique_ptr<TGraphic>> FScaled;              // by percent
+    mutable std::map<UINT, std::unique_ptr<TGraphic>> FResampled; // by DPI
     TNotifyEvent FOnChange;
 };
 

@@ -51,3 +51,10 @@ void DecodePng(const std::uint8_t* AData, std::size_t ASize, int& AWidth, int& A
                std::vector<std::uint8_t>& ARgba);
 // Encodes 8-bit RGBA rows as a PNG stream.
 std::vector<std::uint8_t> EncodePng(int AWidth, int AHeight, const std::uint8_t* ARgba);
+// 8-bit RGBA rows (straight alpha) resampled to ANewWidth × ANewHeight, colour weighted by
+// alpha: shrinking, each new pixel is the average of the area of old ones it covers, so thin
+// lines stay and nothing aliases; growing, it is interpolated. The platform's own resampler
+// (pixman's separable convolution here, the imaging component's Fant scaler on Windows).
+// Sides from 1 to MaxResourceImageSide; EInvalidGraphic otherwise.
+std::vector<std::uint8_t> ResampleRgba(const std::vector<std::uint8_t>& ARgba, int AWidth,
+                                       int AHeight, int ANewWidth, int ANewHeight);

@@ -1,11 +1,65 @@
-// TPicture: one owned graphic of any registered class, and its form-resource data.
+// TPicture: one owned graphic of any registered class, its versions for other scales, and
+// their form-resource data.
 #include "vcl/Graphics.h"
+
+#include "vcl/PngImage.h"
+
+#include <algorithm>
+
+namespace {
+
+// The class name as a length-prefixed string, then the graphic's data; empty for nil.
+std::vector<std::uint8_t> GraphicData(const TGraphic* AGraphic) {
+    std::vector<std::uint8_t> data;
+    if (AGraphic == nullptr)
+        return data;
+    const std::string name = AGraphic->ClassNameUtf8();
+    if (name.size() > 255)
+        throw EInvalidGraphic("Picture class name too long: " + name);
+    TMemoryStream stream;
+    const auto length = static_cast<std::uint8_t>(name.size());
+    stream.WriteBuffer(&length, 1);
+    stream.WriteBuffer(name.data(), name.size());
+    const_cast<TGraphic*>(AGraphic)->WriteData(stream);
+    return stream.TakeData();
+}
+
+// The graphic such data describes; nil for empty data.
+std::unique_ptr<TGraphic> GraphicFromData(const std::vector<std::uint8_t>& AValue) {
+    if (AValue.empty())
+        return nullptr;
+    const std::size_t length = AValue[0];
+    if (length == 0 || 1 + length > AValue.size())
+        throw EInvalidGraphic("Picture data is not valid");
+    const std::string name(AValue.begin() + 1,
+                           AValue.begin() + 1 + static_cast<std::ptrdiff_t>(length));
+    std::unique_ptr<TGraphic> graphic = CreateGraphic(name);
+    if (!graphic)
+        throw EInvalidGraphic("Unknown picture format " + name);
+    TMemoryStream stream(std::vector<std::uint8_t>(
+        AValue.begin() + 1 + static_cast<std::ptrdiff_t>(length), AValue.end()));
+    graphic->ReadData(stream);
+    return graphic;
+}
+
+std::unique_ptr<TGraphic> CopyOf(TGraphic* AValue) {
+    if (AValue == nullptr)
+        return nullptr;
+    std::unique_ptr<TGraphic> copy = CreateGraphic(AValue->ClassNameUtf8());
+    if (!copy)
+        throw EInvalidGraphic("Unknown picture format " + AValue->ClassNameUtf8());
+    copy->Assign(AValue);
+    return copy;
+}
+
+} // namespace
 
 TPicture::TPicture() = default;
 
 TPicture::~TPicture() = default;
 
 void TPicture::Changed(TObject*) {
+    FResampled.clear();
     if (FOnChange)
         FOnChange(this);
 }
@@ -19,14 +73,7 @@ void TPicture::TakeGraphic(std::unique_ptr<TGraphic> AGraphic) {
 void TPicture::SetGraphic(TGraphic* AValue) {
     if (AValue == FGraphic.get() && AValue != nullptr)
         return;
-    std::unique_ptr<TGraphic> copy;
-    if (AValue != nullptr) {
-        copy = CreateGraphic(AValue->ClassNameUtf8());
-        if (!copy)
-            throw EInvalidGraphic("Unknown picture format " + AValue->ClassNameUtf8());
-        copy->Assign(AValue);
-    }
-    TakeGraphic(std::move(copy));
+    TakeGraphic(CopyOf(AValue));
     Changed(this);
 }
 
@@ -39,47 +86,100 @@ TBitmap* TPicture::Bitmap() {
 }
 
 std::vector<std::uint8_t> TPicture::Data() const {
-    std::vector<std::uint8_t> data;
-    if (!FGraphic)
-        return data;
-    const std::string name = FGraphic->ClassNameUtf8();
-    if (name.size() > 255)
-        throw EInvalidGraphic("Picture class name too long: " + name);
-    TMemoryStream stream;
-    const auto length = static_cast<std::uint8_t>(name.size());
-    stream.WriteBuffer(&length, 1);
-    stream.WriteBuffer(name.data(), name.size());
-    FGraphic->WriteData(stream);
-    return stream.TakeData();
+    return GraphicData(FGraphic.get());
 }
 
 void TPicture::SetData(const std::vector<std::uint8_t>& AValue) {
-    if (AValue.empty()) {
-        TakeGraphic(nullptr);
-        Changed(this);
-        return;
-    }
-    const std::size_t length = AValue[0];
-    if (length == 0 || 1 + length > AValue.size())
-        throw EInvalidGraphic("Picture data is not valid");
-    const std::string name(AValue.begin() + 1,
-                           AValue.begin() + 1 + static_cast<std::ptrdiff_t>(length));
-    std::unique_ptr<TGraphic> graphic = CreateGraphic(name);
-    if (!graphic)
-        throw EInvalidGraphic("Unknown picture format " + name);
-    TMemoryStream stream(std::vector<std::uint8_t>(
-        AValue.begin() + 1 + static_cast<std::ptrdiff_t>(length), AValue.end()));
-    graphic->ReadData(stream);
-    TakeGraphic(std::move(graphic));
+    TakeGraphic(GraphicFromData(AValue));
     Changed(this);
+}
+
+// ---- Other scales ------------------------------------------------------------------------------
+
+void TPicture::SetScaledGraphic(int APercent, TGraphic* AValue) {
+    if (APercent <= 100)
+        throw EInvalidGraphic("A picture's other scales are above 100 %");
+    auto it = FScaled.find(APercent);
+    if (it != FScaled.end() && it->second.get() == AValue)
+        return;
+    std::unique_ptr<TGraphic> copy = CopyOf(AValue);
+    if (copy)
+        copy->SetOnChange(TNotifyEvent(this, &TPicture::Changed));
+    if (copy)
+        FScaled[APercent] = std::move(copy);
+    else
+        FScaled.erase(APercent);
+    Changed(this);
+}
+
+TGraphic* TPicture::ScaledGraphic(int APercent) const {
+    auto it = FScaled.find(APercent);
+    return it != FScaled.end() ? it->second.get() : nullptr;
+}
+
+std::vector<std::uint8_t> TPicture::ScaledData(int APercent) const {
+    return GraphicData(ScaledGraphic(APercent));
+}
+
+void TPicture::SetScaledData(int APercent, const std::vector<std::uint8_t>& AValue) {
+    std::unique_ptr<TGraphic> graphic = GraphicFromData(AValue);
+    SetScaledGraphic(APercent, graphic.get());
+}
+
+TGraphic* TPicture::GraphicForDpi(UINT ADpi) const {
+    if (!FGraphic || ADpi <= 96 || FGraphic->Width() <= 0 || FGraphic->Height() <= 0)
+        return FGraphic.get();
+    // The scale this DPI stands for: 120 is 125 %, 144 is 150 %.
+    if ((ADpi * 100) % 96 == 0)
+        if (TGraphic* made = ScaledGraphic(static_cast<int>(ADpi * 100 / 96)))
+            return made;
+    if (auto it = FResampled.find(ADpi); it != FResampled.end())
+        return it->second.get();
+
+    const int width = MulDiv(FGraphic->Width(), static_cast<int>(ADpi), 96);
+    const int height = MulDiv(FGraphic->Height(), static_cast<int>(ADpi), 96);
+    // The smallest that is large enough, else the largest.
+    TGraphic* source = nullptr;
+    bool sourceFits = false;
+    const auto consider = [&](TGraphic* AGraphic) {
+        const bool fits = width <= AGraphic->Width() && height <= AGraphic->Height();
+        if (fits ? !sourceFits || AGraphic->Width() < source->Width()
+                 : !sourceFits && (source == nullptr || AGraphic->Width() > source->Width())) {
+            source = AGraphic;
+            sourceFits = fits;
+        }
+    };
+    consider(FGraphic.get());
+    for (const auto& entry : FScaled)
+        consider(entry.second.get());
+    if (source->Width() == width && source->Height() == height)
+        return source;
+    TPngImage png;
+    png.Assign(source);
+    auto resampled = std::make_unique<TPngImage>();
+    resampled->SetPixels(width, height,
+                         ResampleRgba(png.Pixels(), png.Width(), png.Height(), width, height));
+    TGraphic* result = resampled.get();
+    FResampled[ADpi] = std::move(resampled);
+    return result;
 }
 
 void TPicture::Assign(TPersistent* ASource) {
     if (ASource == nullptr) {
         SetGraphic(nullptr);
+        while (!FScaled.empty())
+            SetScaledGraphic(FScaled.begin()->first, nullptr);
     } else if (auto* picture = dynamic_cast<TPicture*>(ASource)) {
-        if (picture != this)
-            SetGraphic(picture->Graphic());
+        if (picture == this)
+            return;
+        SetGraphic(picture->Graphic());
+        std::vector<int> percents;
+        for (const auto& entry : FScaled)
+            percents.push_back(entry.first);
+        for (const auto& entry : picture->FScaled)
+            percents.push_back(entry.first);
+        for (int percent : percents)
+            SetScaledGraphic(percent, picture->ScaledGraphic(percent));
     } else if (auto* graphic = dynamic_cast<TGraphic*>(ASource)) {
         SetGraphic(graphic);
     } else {
@@ -97,7 +197,10 @@ void TPicture::AssignTo(TPersistent* ADest) {
 
 namespace {
 const bool kRegistered = [] {
-    RegisterProperties<TPicture>().Binary("Data", &TPicture::Data, &TPicture::SetData);
+    RegisterProperties<TPicture>()
+        .Binary("Data", &TPicture::Data, &TPicture::SetData)
+        .Binary("Data150", &TPicture::Data150, &TPicture::SetData150)
+        .Binary("Data200", &TPicture::Data200, &TPicture::SetData200);
     return true;
 }();
 } // namespace

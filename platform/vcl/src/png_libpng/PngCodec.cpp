@@ -1,4 +1,4 @@
-// The PNG codec on libpng.
+// The PNG codec on libpng, and the resampler on pixman.
 //
 // libpng reports errors by longjmp. Jumping over C++ frames that own anything is undefined,
 // so every libpng call runs inside a small function whose frame holds only plain values;
@@ -9,10 +9,12 @@
 
 #include "graphics/DrawingSupport.h"
 
+#include <pixman.h>
 #include <png.h>
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 
 using namespace vcl::detail;
@@ -214,4 +216,62 @@ std::vector<std::uint8_t> EncodePng(int AWidth, int AHeight, const std::uint8_t*
                     static_cast<png_uint_32>(AHeight), rows.data()))
         throw EInvalidGraphic(std::string("PNG image cannot be saved: ") + context.Message);
     return out;
+}
+
+// ---- Resampling, with pixman ------------------------------------------------------------------
+
+std::vector<std::uint8_t> ResampleRgba(const std::vector<std::uint8_t>& ARgba, int AWidth,
+                                       int AHeight, int ANewWidth, int ANewHeight) {
+    const auto valid = [](int ASide) { return ASide >= 1 && ASide <= MaxResourceImageSide; };
+    if (!valid(AWidth) || !valid(AHeight) || !valid(ANewWidth) || !valid(ANewHeight) ||
+        ARgba.size() != std::size_t(AWidth) * AHeight * 4)
+        throw EInvalidGraphic("Picture cannot be resampled to that size");
+    // pixman works on premultiplied 0xAARRGGBB words.
+    std::vector<std::uint32_t> source(std::size_t(AWidth) * AHeight);
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        const std::uint8_t* p = &ARgba[i * 4];
+        const auto pre = [a = p[3]](std::uint8_t c) { return std::uint32_t((c * a + 127) / 255); };
+        source[i] = (std::uint32_t(p[3]) << 24) | (pre(p[0]) << 16) | (pre(p[1]) << 8) | pre(p[2]);
+    }
+    std::vector<std::uint32_t> target(std::size_t(ANewWidth) * ANewHeight);
+    pixman_image_t* from = pixman_image_create_bits(PIXMAN_a8r8g8b8, AWidth, AHeight,
+                                                    source.data(), AWidth * 4);
+    pixman_image_t* to = pixman_image_create_bits(PIXMAN_a8r8g8b8, ANewWidth, ANewHeight,
+                                                  target.data(), ANewWidth * 4);
+    const double sx = double(AWidth) / ANewWidth, sy = double(AHeight) / ANewHeight;
+    pixman_transform_t scale;
+    pixman_transform_init_scale(&scale, pixman_double_to_fixed(sx), pixman_double_to_fixed(sy));
+    pixman_image_set_transform(from, &scale);
+    // The edge pixels continue outwards, so the border does not fade.
+    pixman_image_set_repeat(from, PIXMAN_REPEAT_PAD);
+    if (sx > 1.0 || sy > 1.0) {
+        // A box over the area each new pixel covers, of the old pixels as boxes.
+        int count = 0;
+        pixman_fixed_t* params = pixman_filter_create_separable_convolution(
+            &count, pixman_double_to_fixed(std::max(sx, 1.0)),
+            pixman_double_to_fixed(std::max(sy, 1.0)), PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX,
+            PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 4, 4);
+        pixman_image_set_filter(from, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, count);
+        free(params);
+    } else {
+        pixman_image_set_filter(from, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    }
+    pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, 0, 0, 0, 0, 0, 0, ANewWidth,
+                             ANewHeight);
+    pixman_image_unref(from);
+    pixman_image_unref(to);
+
+    std::vector<std::uint8_t> rgba(target.size() * 4);
+    for (std::size_t i = 0; i < target.size(); ++i) {
+        const std::uint32_t p = target[i];
+        const std::uint32_t a = p >> 24;
+        const auto straight = [a](std::uint32_t c) {
+            return std::uint8_t(a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+        };
+        rgba[i * 4 + 0] = straight((p >> 16) & 0xFF);
+        rgba[i * 4 + 1] = straight((p >> 8) & 0xFF);
+        rgba[i * 4 + 2] = straight(p & 0xFF);
+        rgba[i * 4 + 3] = std::uint8_t(a);
+    }
+    return rgba;
 }
