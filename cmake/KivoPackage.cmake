@@ -6,9 +6,12 @@
 #   DIR/lib/libkivo_*.a                components, components_lists, vcl, winutil, host
 #   DIR/lib/cmake/KivoComponents/      the package file, its version file, the exported targets
 #                                      and kivo_embed_resource (cmake/EmbedResource.cmake)
+#   DIR/share/kivo/                    the programs' application manifest and its resource
+#                                      script (platform/host/manifest)
 #
 # so that a program says find_package(KivoComponents) and links Kivo::components (or
-# Kivo::components_lists, the other flavour), with Kivo::host for the common command line.
+# Kivo::components_lists, the other flavour), with Kivo::host for the common command line, and
+# adds KivoComponents_MANIFEST_RC to its sources for the manifest our own programs carry.
 # Everything a target needs travels with it: the include folder, the flavour's switches, the
 # Windows definitions and system libraries (Kivo::win32_headers) and C++20.
 #
@@ -22,6 +25,7 @@ include(CMakePackageConfigHelpers)
 
 set(kivo_include_dir ${CMAKE_INSTALL_INCLUDEDIR}/kivo)
 set(kivo_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/KivoComponents)
+set(kivo_data_dir ${CMAKE_INSTALL_DATADIR}/kivo)
 set(kivo_package_libraries winutil vcl host components components_lists)
 set(kivo_package_targets win32_headers ${kivo_package_libraries})
 
@@ -57,12 +61,19 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/winutil/include/
 file(GLOB kivo_component_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/components/*.h)
 install(FILES ${kivo_component_headers} DESTINATION ${kivo_include_dir})
 
+# The resource script names the manifest beside it, so the two stay together.
+install(FILES ${PROJECT_SOURCE_DIR}/platform/host/manifest/kivo-program.rc
+              ${PROJECT_SOURCE_DIR}/platform/host/manifest/kivo-program.manifest
+        DESTINATION ${kivo_data_dir})
+set(KIVO_MANIFEST_RC ${kivo_data_dir}/kivo-program.rc) # for the package file (PATH_VARS)
+
 install(EXPORT KivoComponentsTargets
         NAMESPACE Kivo::
         DESTINATION ${kivo_package_dir})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/KivoComponentsConfig.cmake.in
                               ${CMAKE_BINARY_DIR}/package/KivoComponentsConfig.cmake
-                              INSTALL_DESTINATION ${kivo_package_dir})
+                              INSTALL_DESTINATION ${kivo_package_dir}
+                              PATH_VARS KIVO_MANIFEST_RC)
 # Nothing is promised between minor versions before 1.0.
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/package/KivoComponentsConfigVersion.cmake
                                  COMPATIBILITY SameMinorVersion)

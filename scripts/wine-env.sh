@@ -40,6 +40,12 @@ wine_env_visual_style 0
 metrics='HKCU\Control Panel\Desktop\WindowMetrics'
 wine reg add "$metrics" /v CaptionHeight /d -315 /f >/dev/null 2>&1
 wine reg add "$metrics" /v CaptionWidth /d -390 /f >/dev/null 2>&1
+# The manifest tests (tests/windows/manifest_check.cpp) run as on Windows 10: a manifest decides
+# the version a program is told only on a release after Windows 8, and the prefix reports 7.
+for program in manifest.exe without_manifest.exe; do
+    wine reg add 'HKCU\Software\Wine\AppDefaults\'"$program" /v Version /d win10 /f \
+        >/dev/null 2>&1
+done
 # One server for the whole run, started here with no output of anyone's. Left to itself it
 # would end three seconds after its last program and start again with the next, from that
 # program: a test runner then waits for the server (which holds the test's output open) as

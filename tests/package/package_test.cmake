@@ -22,3 +22,16 @@ run_step("configuring the programs against the package"
          -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE} -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix
          -DCMAKE_BUILD_TYPE=${BUILD_TYPE} ${launcher})
 run_step("building the programs" ${CMAKE_COMMAND} --build ${WORK_DIR}/build --parallel 2)
+
+# Each program carries the application manifest of KivoComponents_MANIFEST_RC: the resource
+# compiler stores the manifest's text as it is.
+file(GLOB programs ${WORK_DIR}/build/*.exe)
+if(NOT programs)
+    message(FATAL_ERROR "no program was built in ${WORK_DIR}/build")
+endif()
+foreach(program ${programs})
+    file(STRINGS ${program} identity REGEX "name=\"Kivo\\.Program\"" LIMIT_COUNT 1)
+    if(NOT identity)
+        message(FATAL_ERROR "${program} carries no application manifest")
+    endif()
+endforeach()

@@ -36,7 +36,7 @@ bool RunBody(const Program& AProgram, std::string& AError) {
 }
 
 bool ReadFile(const std::string& APath, std::string& AText) {
-    std::ifstream in(APath, std::ios::binary);
+    std::ifstream in(PathOf(APath), std::ios::binary);
     if (!in)
         return false;
     std::ostringstream text;
@@ -61,11 +61,11 @@ bool MakeTourFolder(const std::string& AProgramName, std::string& AFolder) {
         std::string suffix(6, ' ');
         for (char& c : suffix)
             c = kLetters[pick(random)];
-        const std::filesystem::path folder = temp / (AProgramName + "-tour-" + suffix);
+        const std::filesystem::path folder = temp / PathOf(AProgramName + "-tour-" + suffix);
         if (std::filesystem::create_directory(folder, error)) {
             std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
                                          std::filesystem::perm_options::replace, error);
-            AFolder = folder.string();
+            AFolder = TextOf(folder);
             return true;
         }
         if (error)
@@ -77,7 +77,7 @@ bool MakeTourFolder(const std::string& AProgramName, std::string& AFolder) {
 std::string ProgramName(int AArgc, const char* const* AArgv) {
     if (AArgc < 1 || AArgv[0] == nullptr || *AArgv[0] == 0)
         return "program";
-    return std::filesystem::path(AArgv[0]).stem().string();
+    return TextOf(PathOf(AArgv[0]).stem());
 }
 
 bool PrepareScript(const std::string& AProgramName, const Program& AProgram, bool ATourWithout,

@@ -4,10 +4,19 @@
 
 #include "host/host.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace host::detail {
+
+// A file name of the host's text (the command line, a script) as a path, and back. That text is
+// what the system's narrow functions take: on Windows the process's code page (UTF-8 with the
+// programs' manifest from Windows 10 1903, the legacy code page before), on the stand-in UTF-8.
+// A path is never made from a narrow string directly: libstdc++ on Windows reads one as Latin-1,
+// whatever the code page.
+std::filesystem::path PathOf(const std::string& AText);
+std::string TextOf(const std::filesystem::path& APath);
 
 RunInfo& LastRunRecord();
 // Reports AMessage on standard error (and in the run's record); returns the exit status, 2 for

@@ -46,7 +46,8 @@ int RunProgram(int AArgc, const char* const* AArgv, const Program& AProgram) {
         return Fail(name, "script " + scriptName + ": " + driver.Error());
     if (playsTour)
         std::cout << name << ": the tour's pictures are in "
-                  << std::filesystem::absolute(options.OutDir).string() << std::endl;
+                  << detail::TextOf(std::filesystem::absolute(detail::PathOf(options.OutDir)))
+                  << std::endl;
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // A script played on the real system.
 #include "windows/script_driver.h"
 
+#include "common/run_support.h"
 #include "vcl/Forms.h"
 #include "vcl/PngImage.h"
 #include "winutil/GuiObjects.h"
@@ -347,8 +348,9 @@ bool ScriptDriver::Snap(const std::string& AName) {
     if (!ok)
         return false;
     std::error_code ignored; // a folder that cannot be made shows as the write failing
-    std::filesystem::create_directories(FOptions.OutDir, ignored);
-    const std::filesystem::path path = std::filesystem::path(FOptions.OutDir) / (AName + ".png");
+    const std::filesystem::path folder = PathOf(FOptions.OutDir);
+    std::filesystem::create_directories(folder, ignored);
+    const std::filesystem::path path = folder / PathOf(AName + ".png");
     std::vector<std::uint8_t> png;
     try {
         png = EncodePng(width, height, rgba.data());
