@@ -5,10 +5,12 @@
 #include "kBarshowTour.h"
 
 #include "CaptionButtons.h"
+#include "kProgramManifest.h"
 #include "host/host.h"
 
 int main(int argc, char** argv) {
     host::Program program;
+    program.Manifest = kProgramManifest;
     program.DefaultTour = kBarshowTour;
     program.CaptionButtons = [] {
         return demos::CaptionButtonsOf(frmMain != nullptr ? frmMain->kivoToolbar : nullptr);

@@ -2,6 +2,7 @@
 
 #include "KivoUtils.h"
 #include "kMainFormResource.h"
+#include "winutil/Dpi.h"
 
 #include "vcl/TypInfo.h"
 
@@ -37,6 +38,11 @@ const bool kRegistered = [] {
 
 } // namespace
 
+int TForm4::Scaled(int AValue) {
+    return winutil::ScaleForDpi(AValue,
+                                winutil::DpiForWindow(HandleAllocated() ? Handle() : nullptr));
+}
+
 TForm4::TForm4(TComponent* AOwner) : TForm(AOwner) {}
 
 TForm4::~TForm4() {
@@ -50,14 +56,14 @@ void TForm4::miExitClick(TObject*) {
 
 void TForm4::kivoMenuButtonDrawButton(TObject*, TCanvas* const TargetCanvas, TRect ARect) {
     TRect r = ARect;
-    r.Right -= kCaptionRightMargin;
-    r.Bottom -= kCaptionBottomMargin;
+    r.Right -= Scaled(kCaptionRightMargin);
+    r.Bottom -= Scaled(kCaptionBottomMargin);
     const String text = kButtonText;
     TargetCanvas->Font()->SetColor(clWhite);
     // The form's own field, not Sender: the handler belongs to this form's one button.
     if (kivoMenuButton->CompositedDrawing()) {
         DrawGlowText(TargetCanvas, text, r, kCaptionFormat, TargetCanvas->Font()->Color(),
-                     kGlowSize, false);
+                     Scaled(kGlowSize), false);
     } else {
         RECT rect = r;
         DrawTextW(TargetCanvas->Handle(), winutil::Wide(text.c_str()),

@@ -5,10 +5,12 @@
 #include "kKnobshowTour.h"
 
 #include "CaptionButtons.h"
+#include "kProgramManifest.h"
 #include "host/host.h"
 
 int main(int argc, char** argv) {
     host::Program program;
+    program.Manifest = kProgramManifest;
     program.DefaultTour = kKnobshowTour;
     program.CaptionButtons = [] {
         return demos::CaptionButtonsOf(Form4 != nullptr ? Form4->kivoMenuButton : nullptr);
