@@ -149,6 +149,14 @@ protected:
 
     void Loaded() override;
 
+public:
+    // Scales the control by AMultiplier / ADivisor, as a form does when it moves to another
+    // DPI: its bounds (a top-level form keeps its own, the window's size is the system's
+    // business) and its own font when it does not follow its parent's; a windowed control
+    // its controls as well.
+    virtual void ChangeScale(int AMultiplier, int ADivisor);
+
+protected:
     String FText; // the text while there is no window
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
 
@@ -218,6 +226,8 @@ public:
 
     // The controls parented here that ARoot owns, in order: they are written nested inside.
     void GetChildren(const TGetChildProc& AProc, TComponent* ARoot) override;
+
+    void ChangeScale(int AMultiplier, int ADivisor) override;
 
 protected:
     void WndProc(TMessage& AMessage) override;

@@ -71,6 +71,9 @@ public:
     void SetClientHeight(int AValue) override;
     TRect ClientRect() const override;
 
+    // The DPI the form's sizes and fonts are at: the one it was designed at until it is
+    // loaded, then the one it is drawn at. A form read from a resource at another DPI than the
+    // system's is scaled when loaded; WM_DPICHANGED scales it again.
     int PixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(int AValue) { FPixelsPerInch = AValue; }
     int TextHeight() const { return FTextHeight; }
@@ -109,6 +112,9 @@ protected:
 private:
     void PlaceWindow();
     void ApplyBorderStyle();
+    // Scales the controls and fonts from PixelsPerInch to ADpi (the client size too with
+    // AClientSize) and makes ADpi the form's.
+    void ScaleToDpi(int ADpi, bool AClientSize);
 
     bool FActive = false;
     bool FDestroyCalled = false; // OnDestroy has run

@@ -302,7 +302,24 @@ void TControl::Loaded() {
         ParentFontChanged();
 }
 
+void TControl::ChangeScale(int AMultiplier, int ADivisor) {
+    if (AMultiplier == ADivisor || ADivisor == 0)
+        return;
+    const auto scale = [&](int AValue) { return MulDiv(AValue, AMultiplier, ADivisor); };
+    if (FParent != nullptr)
+        SetBounds(scale(FLeft), scale(FTop), scale(FWidth), scale(FHeight));
+    // A font that follows the parent's is scaled there.
+    if (!FParentFont)
+        FFont->SetHeight(scale(FFont->Height()));
+}
+
 // ---- TWinControl -----------------------------------------------------------------------------
+
+void TWinControl::ChangeScale(int AMultiplier, int ADivisor) {
+    TControl::ChangeScale(AMultiplier, ADivisor);
+    for (int i = 0; i < ControlCount(); ++i)
+        Controls(i)->ChangeScale(AMultiplier, ADivisor);
+}
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 

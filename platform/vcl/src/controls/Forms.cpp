@@ -310,8 +310,24 @@ void TCustomForm::VisibleChanged() {
 
 void TCustomForm::Loaded() {
     TWinControl::Loaded();
+    // Designed at PixelsPerInch; drawn at the DPI the system shows the program's windows at.
+    ScaleToDpi(static_cast<int>(winutil::DpiForWindow(nullptr)), true);
     if (Visible())
         VisibleChanged();
+}
+
+void TCustomForm::ScaleToDpi(int ADpi, bool AClientSize) {
+    if (ADpi <= 0 || FPixelsPerInch <= 0 || ADpi == FPixelsPerInch)
+        return;
+    const int from = FPixelsPerInch;
+    if (AClientSize) {
+        const int width = MulDiv(ClientWidth(), ADpi, from);
+        const int height = MulDiv(ClientHeight(), ADpi, from);
+        SetClientWidth(width);
+        SetClientHeight(height);
+    }
+    ChangeScale(ADpi, from);
+    FPixelsPerInch = ADpi;
 }
 
 void TCustomForm::Show() {
@@ -396,7 +412,9 @@ void TCustomForm::WndProc(TMessage& AMessage) {
         return;
     default:
         if (AMessage.Msg == winutil::DpiChangedMessage && AMessage.LParam != 0) {
-            // Moved onto a monitor of another DPI: the form takes the size the system suggests.
+            // Moved onto a monitor of another DPI: the controls and fonts follow, and the form
+            // takes the size the system suggests.
+            ScaleToDpi(LOWORD(AMessage.WParam), false);
             const RECT r = *reinterpret_cast<const RECT*>(AMessage.LParam);
             SetWindowPos(Handle(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
