@@ -53,6 +53,65 @@ TEST(Program, TourPicturesMatchTheReferences) {
     }
 }
 
+// The default tour with its window points (wmove, wclick) at ADpi: the window and everything in
+// it grows by ADpi / 96, so the scaled points find the same parts.
+std::string ScaledTour(UINT ADpi) {
+    std::ifstream in(DEMO_TOUR);
+    std::ostringstream out;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string command;
+        int x = 0, y = 0;
+        if ((line.rfind("wmove ", 0) == 0 || line.rfind("wclick ", 0) == 0) &&
+            (words >> command >> x >> y))
+            out << command << ' ' << MulDiv(x, static_cast<int>(ADpi), 96) << ' '
+                << MulDiv(y, static_cast<int>(ADpi), 96) << '\n';
+        else
+            out << line << '\n';
+    }
+    return out.str();
+}
+
+// The tour at 150 % and 200 % in each look, on a screen of the same scale (1920 × 1200,
+// 2560 × 1600): the program declares itself per-monitor aware, so its form, its caption bar and
+// their pictures are drawn at the scale, the pictures from the art made for it.
+TEST(Program, TourPicturesAtLargerScales) {
+    const ProgramFacts& p = ThisProgram();
+    for (const UINT dpi : {144u, 192u}) {
+        const auto scale = [dpi](int AValue) { return MulDiv(AValue, static_cast<int>(dpi), 96); };
+        const int screenWidth = scale(1280), screenHeight = scale(800);
+        // The window around the scaled client area, centred on the screen.
+        const int frame = GetSystemMetricsForDpi(SM_CXFRAME, dpi);
+        const int caption = GetSystemMetricsForDpi(SM_CYCAPTION, dpi);
+        const int width = scale(p.WindowWidth - 8) + 2 * frame;
+        const int height = scale(p.WindowHeight - 30) + 2 * frame + caption;
+        const TRect windowTop = Bounds((screenWidth - width) / 2, (screenHeight - height) / 2,
+                                       width, scale(p.BarAreaHeight));
+        const TRect screenTop = Bounds(0, 0, screenWidth, scale(160));
+        const std::string percent = std::to_string(dpi * 100 / 96);
+        for (const Look& look : kLooks) {
+            SCOPED_TRACE(look.Name + " at " + percent + " %");
+            std::vector<std::string> options = look.Options;
+            options.insert(options.end(), {"--screen", std::to_string(screenWidth) + "x" +
+                                                           std::to_string(screenHeight),
+                                           "--dpi", std::to_string(dpi)});
+            const std::string name = "tour-" + look.Name + "-" + percent;
+            const ProgramRun run = RunScript(name, ScaledTour(dpi), options);
+            ASSERT_EQ(run.Status, 0);
+            for (const std::string& snap : p.TourSnaps) {
+                const Image screen = ReadPng(ScriptOutput(name) + "/" + snap + ".png");
+                ASSERT_FALSE(screen.Empty()) << snap;
+                ASSERT_EQ(screen.Width, screenWidth);
+                const TRect area = snap == p.TourSnaps.back() ? screenTop : windowTop;
+                EXPECT_TRUE(MatchesReference(Crop(screen, area),
+                                             p.Name + "/" + look.Name + "/" + percent + "/" + snap,
+                                             {8, 24}));
+            }
+        }
+    }
+}
+
 // What scripts/run-demo.sh does without a display: the tour, its event lines, and where its
 // pictures went: a new folder of the run's own each time, named on the last line.
 TEST(Program, WithoutDisplayTheTourRunsAndNamesItsFolder) {

@@ -298,6 +298,8 @@ TEST_F(Runner, OptionTable) {
         {{"p", "--windows-version", "6.1"}, true},
         {{"p", "--windows-version", "7"}, false},
         {{"p", "--dpi", "144", "--second-monitor", "1920x1080@192"}, true},
+        {{"p", "--screen", "2560x1600", "--dpi", "192"}, true},
+        {{"p", "--screen", "2560"}, false},
         {{"p", "--dpi", "95"}, false},
         {{"p", "--dpi", "481"}, false},
         {{"p", "--dpi", "1.5"}, false},

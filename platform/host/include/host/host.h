@@ -3,10 +3,10 @@
 //
 //   <program> [--headless] [--script FILE] [--out DIR]
 //             [--composition on|off] [--themes on|off] [--windows-version 6.0|6.1|10.0]
-//             [--dpi 96..480] [--second-monitor WIDTHxHEIGHT@DPI]
+//             [--screen WIDTHxHEIGHT] [--dpi 96..480] [--second-monitor WIDTHxHEIGHT@DPI]
 //
-// --dpi sets the primary monitor's DPI (96 is 100 %, 144 is 150 %); --second-monitor adds a
-// monitor to the right of it, e.g. 1280x800@192.
+// --screen sets the primary monitor's size (1280x800 unless given) and --dpi its DPI (96 is
+// 100 %, 144 is 150 %); --second-monitor adds a monitor to the right of it, e.g. 1280x800@192.
 //
 // On the simulated desktop: without --headless and with a display the window host shows the
 // simulated screen in an SDL window and feeds the real mouse and keyboard into it; otherwise
@@ -34,15 +34,16 @@ struct Options {
     bool Composition = true;
     bool Themes = true;
     DWORD VersionMajor = 6, VersionMinor = 1;
-    UINT Dpi = 96; // the primary monitor's
+    int ScreenWidth = 1280, ScreenHeight = 800; // the primary monitor's
+    UINT Dpi = 96;
     struct Monitor {
         int Width = 0, Height = 0; // 0: none
         UINT Dpi = 96;
     };
     Monitor SecondMonitor;
     // The first option given that only the simulated desktop honours (--composition, --themes,
-    // --windows-version, --dpi, --second-monitor), empty when none: the real system's own
-    // settings cannot be chosen.
+    // --windows-version, --screen, --dpi, --second-monitor), empty when none: the real system's
+    // own settings cannot be chosen.
     std::string DesktopOnlyOption;
 };
 

@@ -9,7 +9,8 @@ namespace {
 
 constexpr const char* Usage =
     "usage: [--headless] [--script FILE] [--out DIR] [--composition on|off] [--themes on|off] "
-    "[--windows-version 6.0|6.1|10.0] [--dpi 96..480] [--second-monitor WIDTHxHEIGHT@DPI]";
+    "[--windows-version 6.0|6.1|10.0] [--screen WIDTHxHEIGHT] [--dpi 96..480] "
+    "[--second-monitor WIDTHxHEIGHT@DPI]";
 
 constexpr int MinDpi = 96, MaxDpi = 480;
 
@@ -39,14 +40,18 @@ bool Number(std::string_view AText, int AMin, int AMax, int& AResult) {
     return true;
 }
 
+// "WIDTHxHEIGHT", e.g. 1920x1080.
+bool Size(std::string_view AText, int& AWidth, int& AHeight) {
+    const std::size_t x = AText.find('x');
+    return x != std::string_view::npos && Number(AText.substr(0, x), 320, 16384, AWidth) &&
+           Number(AText.substr(x + 1), 200, 16384, AHeight);
+}
+
 // "WIDTHxHEIGHT@DPI", e.g. 1920x1080@144.
 bool Monitor(std::string_view AText, Options::Monitor& AResult) {
-    const std::size_t x = AText.find('x'), at = AText.find('@');
-    if (x == std::string_view::npos || at == std::string_view::npos || at < x)
-        return false;
+    const std::size_t at = AText.find('@');
     int w = 0, h = 0, dpi = 0;
-    if (!Number(AText.substr(0, x), 320, 16384, w) ||
-        !Number(AText.substr(x + 1, at - x - 1), 200, 16384, h) ||
+    if (at == std::string_view::npos || !Size(AText.substr(0, at), w, h) ||
         !Number(AText.substr(at + 1), MinDpi, MaxDpi, dpi))
         return false;
     AResult = {w, h, static_cast<UINT>(dpi)};
@@ -64,8 +69,8 @@ bool ParseOptions(int AArgc, const char* const* AArgv, Options& AOptions, std::s
             continue;
         }
         const bool desktopOnly = option == "--composition" || option == "--themes" ||
-                                 option == "--windows-version" || option == "--dpi" ||
-                                 option == "--second-monitor";
+                                 option == "--windows-version" || option == "--screen" ||
+                                 option == "--dpi" || option == "--second-monitor";
         const bool takesValue = option == "--script" || option == "--out" || desktopOnly;
         if (!takesValue) {
             AError = "unknown option '" + std::string(option) + "'\n" + Usage;
@@ -89,6 +94,8 @@ bool ParseOptions(int AArgc, const char* const* AArgv, Options& AOptions, std::s
             ok = OnOff(value, options.Composition);
         } else if (option == "--themes") {
             ok = OnOff(value, options.Themes);
+        } else if (option == "--screen") {
+            ok = Size(value, options.ScreenWidth, options.ScreenHeight);
         } else if (option == "--dpi") {
             int dpi = 0;
             ok = Number(value, MinDpi, MaxDpi, dpi);
