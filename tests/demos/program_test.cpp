@@ -112,6 +112,49 @@ TEST(Program, TourPicturesAtLargerScales) {
     }
 }
 
+// The window's size in a "layout: window W H ..." line.
+std::pair<int, int> LayoutWindowSize(const std::string& ALine) {
+    std::istringstream words(ALine);
+    std::string layout, window;
+    int w = 0, h = 0;
+    words >> layout >> window >> w >> h;
+    return {w, h};
+}
+
+// Dragged by its caption from the 100 % monitor onto a 150 % one to its right, the program is
+// told the new DPI: the form grows by half, its caption bar is laid out and drawn at 150 %.
+TEST(Program, MovedOntoAMonitorOfAnotherScale) {
+    const ProgramFacts& p = ThisProgram();
+    // A point of the caption that no button of the bar covers, and how far it is dragged.
+    const int captionX = p.WindowWidth - 120, shift = 1100;
+    const std::string script = "layout\nsnap before\nwmove " + std::to_string(captionX) +
+                               " 11\npress\nmove " + p.At(captionX + shift / 2, 11) +
+                               "\nmove " + p.At(captionX + shift, 11) +
+                               "\nrelease\nwait 100\nlayout\nsnap after\n";
+    const ProgramRun run =
+        RunScript("two-monitors", script, {"--second-monitor", "1920x1200@144"});
+    ASSERT_EQ(run.Status, 0);
+    std::vector<std::string> layouts;
+    for (const std::string& line : run.Lines)
+        if (line.rfind("layout: ", 0) == 0)
+            layouts.push_back(line);
+    ASSERT_EQ(layouts.size(), 2u);
+    const auto [width, height] = LayoutWindowSize(layouts[0]);
+    EXPECT_EQ(width, p.WindowWidth);
+    EXPECT_EQ(LayoutWindowSize(layouts[1]),
+              std::make_pair(MulDiv(width - 8, 3, 2) + 10, MulDiv(height - 30, 3, 2) + 43))
+        << layouts[1];
+
+    const Image before = ReadPng(ScriptOutput("two-monitors") + "/before.png");
+    const Image after = ReadPng(ScriptOutput("two-monitors") + "/after.png");
+    ASSERT_EQ(before.Width, 1280 + 1920);
+    EXPECT_TRUE(MatchesReference(Crop(before, WindowTopArea()), p.Name + "/two-monitors/before",
+                                 {8, 24}));
+    const TRect moved = Bounds(p.Left() + shift, p.Top(), MulDiv(width - 8, 3, 2) + 10,
+                               MulDiv(p.BarAreaHeight, 3, 2));
+    EXPECT_TRUE(MatchesReference(Crop(after, moved), p.Name + "/two-monitors/after", {8, 24}));
+}
+
 // What scripts/run-demo.sh does without a display: the tour, its event lines, and where its
 // pictures went: a new folder of the run's own each time, named on the last line.
 TEST(Program, WithoutDisplayTheTourRunsAndNamesItsFolder) {

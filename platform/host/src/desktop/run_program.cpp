@@ -47,20 +47,10 @@ void DeclareAwareness(const Program& AProgram) {
     ManifestDpiAwareness awareness{};
     if (AProgram.Manifest.empty() || !ReadManifestDpiAwareness(AProgram.Manifest, awareness))
         return;
-    switch (awareness) {
-    case ManifestDpiAwareness::Unaware:
-        sim::DeclareDpiAwareness(sim::DpiAwareness::Unaware);
-        break;
-    case ManifestDpiAwareness::System:
-        sim::DeclareDpiAwareness(sim::DpiAwareness::System);
-        break;
-    case ManifestDpiAwareness::PerMonitor:
-        sim::DeclareDpiAwareness(sim::DpiAwareness::PerMonitor);
-        break;
-    case ManifestDpiAwareness::PerMonitorV2:
-        sim::DeclareDpiAwareness(sim::DpiAwareness::PerMonitorV2);
-        break;
-    }
+    constexpr sim::DpiAwareness kAwareness[] = {
+        sim::DpiAwareness::Unaware, sim::DpiAwareness::System, sim::DpiAwareness::PerMonitor,
+        sim::DpiAwareness::PerMonitorV2}; // in ManifestDpiAwareness's order
+    sim::DeclareDpiAwareness(kAwareness[static_cast<int>(awareness)]);
 }
 
 } // namespace

@@ -70,6 +70,28 @@ inline std::uint32_t Unpremultiply(std::uint32_t ABgra) {
            div(ABgra & 0xFF);
 }
 
+// 8-bit RGBA rows (straight alpha) as premultiplied DIB pixels, and back.
+inline std::vector<std::uint32_t> PremultipliedPixels(const std::vector<std::uint8_t>& ARgba) {
+    std::vector<std::uint32_t> pixels(ARgba.size() / 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const std::uint8_t* p = &ARgba[i * 4];
+        pixels[i] = Premultiply((std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) |
+                                (std::uint32_t(p[1]) << 8) | p[2]);
+    }
+    return pixels;
+}
+inline std::vector<std::uint8_t> StraightRgba(const std::vector<std::uint32_t>& APixels) {
+    std::vector<std::uint8_t> rgba(APixels.size() * 4);
+    for (std::size_t i = 0; i < APixels.size(); ++i) {
+        const std::uint32_t p = Unpremultiply(APixels[i]);
+        rgba[i * 4 + 0] = std::uint8_t(p >> 16);
+        rgba[i * 4 + 1] = std::uint8_t(p >> 8);
+        rgba[i * 4 + 2] = std::uint8_t(p);
+        rgba[i * 4 + 3] = std::uint8_t(p >> 24);
+    }
+    return rgba;
+}
+
 // A COLORREF ($00BBGGRR) as a DIB pixel (B, G, R, A in memory) with the given alpha.
 inline std::uint32_t PixelOf(COLORREF AColor, std::uint32_t AAlpha = 0) {
     return (AAlpha << 24) | ((AColor & 0xFF) << 16) | (AColor & 0xFF00) | ((AColor >> 16) & 0xFF);

@@ -226,13 +226,8 @@ std::vector<std::uint8_t> ResampleRgba(const std::vector<std::uint8_t>& ARgba, i
     if (!valid(AWidth) || !valid(AHeight) || !valid(ANewWidth) || !valid(ANewHeight) ||
         ARgba.size() != std::size_t(AWidth) * AHeight * 4)
         throw EInvalidGraphic("Picture cannot be resampled to that size");
-    // pixman works on premultiplied 0xAARRGGBB words.
-    std::vector<std::uint32_t> source(std::size_t(AWidth) * AHeight);
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        const std::uint8_t* p = &ARgba[i * 4];
-        const auto pre = [a = p[3]](std::uint8_t c) { return std::uint32_t((c * a + 127) / 255); };
-        source[i] = (std::uint32_t(p[3]) << 24) | (pre(p[0]) << 16) | (pre(p[1]) << 8) | pre(p[2]);
-    }
+    // pixman works on premultiplied 0xAARRGGBB words, the DIB pixels' layout.
+    std::vector<std::uint32_t> source = PremultipliedPixels(ARgba);
     std::vector<std::uint32_t> target(std::size_t(ANewWidth) * ANewHeight);
     pixman_image_t* from = pixman_image_create_bits(PIXMAN_a8r8g8b8, AWidth, AHeight,
                                                     source.data(), AWidth * 4);
@@ -261,17 +256,5 @@ std::vector<std::uint8_t> ResampleRgba(const std::vector<std::uint8_t>& ARgba, i
     pixman_image_unref(from);
     pixman_image_unref(to);
 
-    std::vector<std::uint8_t> rgba(target.size() * 4);
-    for (std::size_t i = 0; i < target.size(); ++i) {
-        const std::uint32_t p = target[i];
-        const std::uint32_t a = p >> 24;
-        const auto straight = [a](std::uint32_t c) {
-            return std::uint8_t(a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
-        };
-        rgba[i * 4 + 0] = straight((p >> 16) & 0xFF);
-        rgba[i * 4 + 1] = straight((p >> 8) & 0xFF);
-        rgba[i * 4 + 2] = straight(p & 0xFF);
-        rgba[i * 4 + 3] = std::uint8_t(a);
-    }
-    return rgba;
+    return StraightRgba(target);
 }

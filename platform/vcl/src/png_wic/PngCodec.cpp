@@ -9,6 +9,8 @@
 // 8-bit value, and the two platforms must read the same pictures alike.
 #include "vcl/PngImage.h"
 
+#include "graphics/DrawingSupport.h"
+
 #include "winutil/Win32.h"
 
 #include <wincodec.h>
@@ -228,23 +230,15 @@ std::vector<std::uint8_t> ResampleRgba(const std::vector<std::uint8_t>& ARgba, i
         ARgba.size() != std::size_t(AWidth) * AHeight * 4)
         throw EInvalidGraphic("Picture cannot be resampled to that size");
     // Premultiplied B, G, R, A: the scaler then weights colour by alpha.
-    std::vector<std::uint8_t> source(ARgba.size());
-    for (std::size_t i = 0; i < ARgba.size(); i += 4) {
-        const std::uint32_t a = ARgba[i + 3];
-        const auto pre = [a](std::uint8_t c) { return std::uint8_t((c * a + 127) / 255); };
-        source[i + 0] = pre(ARgba[i + 2]);
-        source[i + 1] = pre(ARgba[i + 1]);
-        source[i + 2] = pre(ARgba[i + 0]);
-        source[i + 3] = std::uint8_t(a);
-    }
+    std::vector<std::uint32_t> source = vcl::detail::PremultipliedPixels(ARgba);
     const ComScope com;
     ComPtr<IWICImagingFactory> factory = Factory();
     ComPtr<IWICBitmap> bitmap;
     Check(factory->CreateBitmapFromMemory(static_cast<UINT>(AWidth), static_cast<UINT>(AHeight),
                                           GUID_WICPixelFormat32bppPBGRA,
                                           static_cast<UINT>(AWidth) * 4,
-                                          static_cast<UINT>(source.size()), source.data(),
-                                          bitmap.Out()),
+                                          static_cast<UINT>(source.size() * 4),
+                                          reinterpret_cast<BYTE*>(source.data()), bitmap.Out()),
           "cannot hold the pixels");
     ComPtr<IWICBitmapScaler> scaler;
     Check(factory->CreateBitmapScaler(scaler.Out()), "no scaler");
@@ -252,20 +246,10 @@ std::vector<std::uint8_t> ResampleRgba(const std::vector<std::uint8_t>& ARgba, i
     Check(scaler->Initialize(bitmap.Get(), static_cast<UINT>(ANewWidth),
                              static_cast<UINT>(ANewHeight), WICBitmapInterpolationModeFant),
           "cannot scale");
-    std::vector<std::uint8_t> target(std::size_t(ANewWidth) * ANewHeight * 4);
+    std::vector<std::uint32_t> target(std::size_t(ANewWidth) * ANewHeight);
     Check(scaler->CopyPixels(nullptr, static_cast<UINT>(ANewWidth) * 4,
-                             static_cast<UINT>(target.size()), target.data()),
+                             static_cast<UINT>(target.size() * 4),
+                             reinterpret_cast<BYTE*>(target.data())),
           "cannot read the scaled pixels");
-    std::vector<std::uint8_t> rgba(target.size());
-    for (std::size_t i = 0; i < target.size(); i += 4) {
-        const std::uint32_t a = target[i + 3];
-        const auto straight = [a](std::uint32_t c) {
-            return std::uint8_t(a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
-        };
-        rgba[i + 0] = straight(target[i + 2]);
-        rgba[i + 1] = straight(target[i + 1]);
-        rgba[i + 2] = straight(target[i + 0]);
-        rgba[i + 3] = std::uint8_t(a);
-    }
-    return rgba;
+    return vcl::detail::StraightRgba(target);
 }
