@@ -34,7 +34,7 @@ struct Options {
     bool Composition = true;
     bool Themes = true;
     DWORD VersionMajor = 6, VersionMinor = 1;
-    int ScreenWidth = 1280, ScreenHeight = 800; // the primary monitor's
+    int ScreenWidth = 0, ScreenHeight = 0; // the primary monitor's; 0: the desktop's own
     UINT Dpi = 96;
     struct Monitor {
         int Width = 0, Height = 0; // 0: none

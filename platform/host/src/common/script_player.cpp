@@ -1,6 +1,8 @@
 // One script command, on either platform.
 #include "common/script_player.h"
 
+#include "winutil/Dpi.h"
+
 namespace host::detail {
 
 bool IsMainFormCandidate(HWND AWnd) {
@@ -42,7 +44,8 @@ std::string Numbers(const RECT& ARect) {
 //   layout: window W H client L T R B caption L T R B
 //   button: L T R B command|menu|separator     (each caption-bar button, left to right)
 // The caption band runs from the frame to the system's caption buttons, as the system metrics
-// place them (three buttons, SM_CXSIZE each, at the client area's right edge).
+// at the window's DPI place them (three buttons, SM_CXSIZE each, at the client area's right
+// edge).
 void ReportLayout(ScriptTarget& ATarget, HWND AMain) {
     RECT window{}, client{};
     GetWindowRect(AMain, &window);
@@ -51,8 +54,9 @@ void ReportLayout(ScriptTarget& ATarget, HWND AMain) {
     ClientToScreen(AMain, &origin);
     const int left = origin.x - window.left, top = origin.y - window.top;
     const RECT inWindow{left, top, left + client.right, top + client.bottom};
-    const RECT caption{inWindow.left, inWindow.top - GetSystemMetrics(SM_CYCAPTION),
-                       inWindow.right - 3 * GetSystemMetrics(SM_CXSIZE), inWindow.top};
+    const UINT dpi = winutil::DpiForWindow(AMain);
+    const RECT caption{inWindow.left, inWindow.top - winutil::MetricForDpi(SM_CYCAPTION, dpi),
+                       inWindow.right - 3 * winutil::MetricForDpi(SM_CXSIZE, dpi), inWindow.top};
     ATarget.Emit("layout: window " + std::to_string(window.right - window.left) + " " +
                  std::to_string(window.bottom - window.top) + " client " + Numbers(inWindow) +
                  " caption " + Numbers(caption));

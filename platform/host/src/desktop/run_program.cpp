@@ -35,8 +35,10 @@ void ApplyOptions(const Options& AOptions) {
     settings.Themes = AOptions.Themes;
     settings.VersionMajor = AOptions.VersionMajor;
     settings.VersionMinor = AOptions.VersionMinor;
-    settings.ScreenWidth = AOptions.ScreenWidth;
-    settings.ScreenHeight = AOptions.ScreenHeight;
+    if (AOptions.ScreenWidth > 0) {
+        settings.ScreenWidth = AOptions.ScreenWidth;
+        settings.ScreenHeight = AOptions.ScreenHeight;
+    }
     settings.Dpi = AOptions.Dpi;
     settings.Second = {AOptions.SecondMonitor.Width, AOptions.SecondMonitor.Height,
                        AOptions.SecondMonitor.Dpi};
