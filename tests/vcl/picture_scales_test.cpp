@@ -120,9 +120,14 @@ TEST_F(PictureScales, ShrinkingAveragesFineDetailAndKeepsColourAtSoftEdges) {
     }
     EXPECT_GT(partial, 0) << "the edge is soft";
     EXPECT_EQ(small[3], 0) << "the corner stays clear";
+}
 
-    EXPECT_THROW(ResampleRgba(soft, 24, 24, 0, 16), EInvalidGraphic);
-    EXPECT_THROW(ResampleRgba(soft, 23, 24, 16, 16), EInvalidGraphic);
+TEST_F(PictureScales, ResamplingRefusesSizesOutOfRangeAndPixelsThatDoNotFit) {
+    const std::vector<std::uint8_t> pixels(24 * 24 * 4, 0x80);
+    EXPECT_EQ(ResampleRgba(pixels, 24, 24, 36, 36).size(), 36u * 36 * 4);
+    EXPECT_THROW(ResampleRgba(pixels, 24, 24, 0, 16), EInvalidGraphic);
+    EXPECT_THROW(ResampleRgba(pixels, 24, 24, 16, MaxResourceImageSide + 1), EInvalidGraphic);
+    EXPECT_THROW(ResampleRgba(pixels, 23, 24, 16, 16), EInvalidGraphic);
 }
 
 } // namespace
