@@ -242,6 +242,7 @@ void TKivoCaptionBar::LoadCaptionFont() {
     // At the form's DPI, which its caption is drawn at.
     TCustomForm* form = FormWithHandle();
     const UINT dpi = winutil::DpiForWindow(form != nullptr ? form->Handle() : nullptr);
+    FCaptionFontDpi = dpi;
     if (winutil::NonClientMetricsForDpi(metrics, dpi))
         font = CreateFontIndirectW(&metrics.lfCaptionFont);
     // TFont copies what a handle describes and leaves the handle to its maker.
@@ -285,8 +286,8 @@ void TKivoCaptionBar::SetVisible(bool AValue, const TWndMethod& AWndProc) {
         // then call itself; the caption read again would be the blanked one.
         if (FForm == nullptr) {
             Hook(form, AWndProc);
-            // The caption's font at the form's DPI.
-            if (form->HandleAllocated())
+            // The caption's font at the form's DPI, when it is another than the one loaded.
+            if (form->HandleAllocated() && winutil::DpiForWindow(form->Handle()) != FCaptionFontDpi)
                 LoadCaptionFont();
         }
         UpdateComposited(true);

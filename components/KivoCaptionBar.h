@@ -230,6 +230,7 @@ private:
     TKivoShowCaptionPos FShowCaption = kscpNone;
     TAlignment FCaptionAlignment = taCenter;
     TKivoCaptionMetrics FMetrics;
+    UINT FCaptionFontDpi = 0; // the DPI the caption font was last loaded at
     std::unique_ptr<TFont> FCaptionFont;
     THintWindow* FHintWindow = nullptr;
 };

@@ -43,15 +43,15 @@ void TKivoMenuButton::UpdateButtonRects(bool AMaximized) {
     // the window's scale.
     const auto dpi = static_cast<UINT>(metrics.Dpi);
     TGraphic* picture = FPicture->GraphicForDpi(dpi);
-    const int width = FButtonWidth >= 0 ? metrics.Scale(FButtonWidth)
+    const int width = FButtonWidth >= 0    ? metrics.Scale(FButtonWidth)
                       : picture != nullptr ? picture->Width()
                                            : RealButtonWidth();
     if (FBar.FormWithHandle() == nullptr || width <= 0)
         return;
     // One button, laid out as a toolbar's first: no automatic offset.
-    TKivoBarLayout layout(metrics,
-                          TKivoBarOptions{metrics.Scale(FOffset), metrics.Scale(FMaxOffset), kaoNone});
-    const int height = FButtonHeight >= 0 ? metrics.Scale(FButtonHeight)
+    TKivoBarLayout layout(
+        metrics, TKivoBarOptions{metrics.Scale(FOffset), metrics.Scale(FMaxOffset), kaoNone});
+    const int height = FButtonHeight >= 0   ? metrics.Scale(FButtonHeight)
                        : picture != nullptr ? picture->Height()
                                             : RealButtonHeight();
     const TKivoSlot slot = layout.Place(0, TKivoSlotInput{true, width, height, false});

@@ -5,8 +5,8 @@
 #include "kBarshowTour.h"
 
 #include "CaptionButtons.h"
-#include "kProgramManifest.h"
 #include "host/host.h"
+#include "kProgramManifest.h"
 
 int main(int argc, char** argv) {
     host::Program program;

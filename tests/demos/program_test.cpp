@@ -93,9 +93,10 @@ TEST(Program, TourPicturesAtLargerScales) {
         for (const Look& look : kLooks) {
             SCOPED_TRACE(look.Name + " at " + percent + " %");
             std::vector<std::string> options = look.Options;
-            options.insert(options.end(), {"--screen", std::to_string(screenWidth) + "x" +
-                                                           std::to_string(screenHeight),
-                                           "--dpi", std::to_string(dpi)});
+            options.insert(options.end(),
+                           {"--screen",
+                            std::to_string(screenWidth) + "x" + std::to_string(screenHeight),
+                            "--dpi", std::to_string(dpi)});
             const std::string name = "tour-" + look.Name + "-" + percent;
             const ProgramRun run = RunScript(name, ScaledTour(dpi), options);
             ASSERT_EQ(run.Status, 0);
@@ -128,11 +129,10 @@ TEST(Program, MovedOntoAMonitorOfAnotherScale) {
     // A point of the caption that no button of the bar covers, and how far it is dragged.
     const int captionX = p.WindowWidth - 120, shift = 1100;
     const std::string script = "layout\nsnap before\nwmove " + std::to_string(captionX) +
-                               " 11\npress\nmove " + p.At(captionX + shift / 2, 11) +
-                               "\nmove " + p.At(captionX + shift, 11) +
+                               " 11\npress\nmove " + p.At(captionX + shift / 2, 11) + "\nmove " +
+                               p.At(captionX + shift, 11) +
                                "\nrelease\nwait 100\nlayout\nsnap after\n";
-    const ProgramRun run =
-        RunScript("two-monitors", script, {"--second-monitor", "1920x1200@144"});
+    const ProgramRun run = RunScript("two-monitors", script, {"--second-monitor", "1920x1200@144"});
     ASSERT_EQ(run.Status, 0);
     std::vector<std::string> layouts;
     for (const std::string& line : run.Lines)
@@ -148,8 +148,8 @@ TEST(Program, MovedOntoAMonitorOfAnotherScale) {
     const Image before = ReadPng(ScriptOutput("two-monitors") + "/before.png");
     const Image after = ReadPng(ScriptOutput("two-monitors") + "/after.png");
     ASSERT_EQ(before.Width, 1280 + 1920);
-    EXPECT_TRUE(MatchesReference(Crop(before, WindowTopArea()), p.Name + "/two-monitors/before",
-                                 {8, 24}));
+    EXPECT_TRUE(
+        MatchesReference(Crop(before, WindowTopArea()), p.Name + "/two-monitors/before", {8, 24}));
     const TRect moved = Bounds(p.Left() + shift, p.Top(), MulDiv(width - 8, 3, 2) + 10,
                                MulDiv(p.BarAreaHeight, 3, 2));
     EXPECT_TRUE(MatchesReference(Crop(after, moved), p.Name + "/two-monitors/after", {8, 24}));

@@ -106,8 +106,8 @@ TEST_F(PictureScales, ShrinkingAveragesFineDetailAndKeepsColourAtSoftEdges) {
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 24; ++x) {
             const bool inside = x >= 6 && x < 17 && y >= 6 && y < 17;
-            soft.insert(soft.end(), {std::uint8_t(inside ? 255 : 0), 0, 0,
-                                     std::uint8_t(inside ? 255 : 0)});
+            soft.insert(soft.end(),
+                        {std::uint8_t(inside ? 255 : 0), 0, 0, std::uint8_t(inside ? 255 : 0)});
         }
     const std::vector<std::uint8_t> small = ResampleRgba(soft, 24, 24, 16, 16);
     int partial = 0;

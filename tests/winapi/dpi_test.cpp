@@ -15,8 +15,8 @@ TEST(MulDivTest, RoundsHalfAwayFromZeroAndRefusesWhatCannotBe) {
     const struct {
         int Number, Numerator, Denominator, Expected;
     } cases[] = {
-        {26, 120, 96, 33},   {26, 168, 96, 46},      {-12, 120, 96, -15},  {7, 1, 2, 4},
-        {-7, 1, 2, -4},      {7, -1, 2, -4},         {5, 3, 0, -1},        {0, 144, 96, 0},
+        {26, 120, 96, 33},   {26, 168, 96, 46},        {-12, 120, 96, -15}, {7, 1, 2, 4},
+        {-7, 1, 2, -4},      {7, -1, 2, -4},           {5, 3, 0, -1},       {0, 144, 96, 0},
         {1 << 30, 8, 2, -1}, {1 << 30, 4, 4, 1 << 30},
     };
     for (const auto& c : cases)
@@ -127,9 +127,8 @@ TEST_F(MonitorMoves, APerMonitorV2WindowIsAskedItsSizeThenToldTheNewDpi) {
             return std::nullopt;
         dpiWord = AW;
         suggested = *reinterpret_cast<RECT*>(AL);
-        SetWindowPos(AWnd, nullptr, suggested.left, suggested.top,
-                     suggested.right - suggested.left, suggested.bottom - suggested.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(AWnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                     suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     };
     FLog.clear();
@@ -197,8 +196,8 @@ TEST_F(DpiScreenshots, TheFrameAt150And200PercentInEachLook) {
     const struct {
         const char* Name;
         Look Mode;
-    } looks[] = {{"classic", Look::Classic}, {"themed", Look::Themed},
-                 {"composited", Look::Composited}};
+    } looks[] = {
+        {"classic", Look::Classic}, {"themed", Look::Themed}, {"composited", Look::Composited}};
     for (UINT dpi : {144u, 192u}) {
         sim::ResetSettings();
         sim::GetSettings().ScreenWidth = 540;

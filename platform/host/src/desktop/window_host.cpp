@@ -27,7 +27,6 @@ ScreenSize VirtualScreenSize() {
     return {static_cast<int>(screen.right), static_cast<int>(screen.bottom)};
 }
 
-
 bool HasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
         const char* value = std::getenv(name);

@@ -408,7 +408,7 @@ private:
     void SetScaledData(int APercent, const std::vector<std::uint8_t>& AValue);
 
     std::unique_ptr<TGraphic> FGraphic;
-    std::map<int, std::unique_ptr<TGraphic>> FScaled;              // by percent
+    std::map<int, std::unique_ptr<TGraphic>> FScaled;             // by percent
     mutable std::map<UINT, std::unique_ptr<TGraphic>> FResampled; // by DPI
     TNotifyEvent FOnChange;
 };

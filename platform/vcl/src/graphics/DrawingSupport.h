@@ -2,9 +2,9 @@
 // What the graphics classes share for one drawing call: a 32-bit work bitmap, regions made
 // from pixels and the premultiplied-pixel arithmetic. The guards come from winutil.
 
-#include "winutil/Win32.h"
 #include "winutil/Dib32.h"
 #include "winutil/GdiGuards.h"
+#include "winutil/Win32.h"
 
 #include <cstdint>
 #include <vector>

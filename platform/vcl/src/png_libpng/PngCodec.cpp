@@ -229,8 +229,8 @@ std::vector<std::uint8_t> ResampleRgba(const std::vector<std::uint8_t>& ARgba, i
     // pixman works on premultiplied 0xAARRGGBB words, the DIB pixels' layout.
     std::vector<std::uint32_t> source = PremultipliedPixels(ARgba);
     std::vector<std::uint32_t> target(std::size_t(ANewWidth) * ANewHeight);
-    pixman_image_t* from = pixman_image_create_bits(PIXMAN_a8r8g8b8, AWidth, AHeight,
-                                                    source.data(), AWidth * 4);
+    pixman_image_t* from =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, AWidth, AHeight, source.data(), AWidth * 4);
     pixman_image_t* to = pixman_image_create_bits(PIXMAN_a8r8g8b8, ANewWidth, ANewHeight,
                                                   target.data(), ANewWidth * 4);
     const double sx = double(AWidth) / ANewWidth, sy = double(AHeight) / ANewHeight;

@@ -234,11 +234,10 @@ std::vector<std::uint8_t> ResampleRgba(const std::vector<std::uint8_t>& ARgba, i
     const ComScope com;
     ComPtr<IWICImagingFactory> factory = Factory();
     ComPtr<IWICBitmap> bitmap;
-    Check(factory->CreateBitmapFromMemory(static_cast<UINT>(AWidth), static_cast<UINT>(AHeight),
-                                          GUID_WICPixelFormat32bppPBGRA,
-                                          static_cast<UINT>(AWidth) * 4,
-                                          static_cast<UINT>(source.size() * 4),
-                                          reinterpret_cast<BYTE*>(source.data()), bitmap.Out()),
+    Check(factory->CreateBitmapFromMemory(
+              static_cast<UINT>(AWidth), static_cast<UINT>(AHeight), GUID_WICPixelFormat32bppPBGRA,
+              static_cast<UINT>(AWidth) * 4, static_cast<UINT>(source.size() * 4),
+              reinterpret_cast<BYTE*>(source.data()), bitmap.Out()),
           "cannot hold the pixels");
     ComPtr<IWICBitmapScaler> scaler;
     Check(factory->CreateBitmapScaler(scaler.Out()), "no scaler");

@@ -38,7 +38,7 @@ struct SecondMonitor {
 struct Settings {
     ::sim::Metrics Metrics;
     int ScreenWidth = 1280, ScreenHeight = 800; // the primary monitor, at (0, 0)
-    UINT Dpi = USER_DEFAULT_SCREEN_DPI;        // the primary monitor's
+    UINT Dpi = USER_DEFAULT_SCREEN_DPI;         // the primary monitor's
     ::sim::SecondMonitor Second;
     DpiAwareness Awareness = DpiAwareness::Unaware;
     bool AwarenessSet = false; // by a manifest or SetProcessDpiAwarenessContext: fixed from then

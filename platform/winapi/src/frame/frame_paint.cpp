@@ -429,7 +429,8 @@ std::vector<std::uint32_t> MakeIconPixels(int ASize) {
                 b *= 0.6;
             }
             // The outline's cells on the 16-pixel grid.
-            const int gx = static_cast<int>((x + 0.5) * unit), gy = static_cast<int>((y + 0.5) * unit);
+            const int gx = static_cast<int>((x + 0.5) * unit),
+                      gy = static_cast<int>((y + 0.5) * unit);
             const bool frame = gx >= 3 && gx <= 12 && gy >= 4 && gy <= 12 &&
                                (gy <= 5 || gy == 12 || gx == 3 || gx == 12);
             if (frame)

@@ -135,8 +135,7 @@ Metrics MetricsForDpi(UINT ADpi) {
 }
 
 LONG CaptionFontHeightForDpi(UINT ADpi) {
-    return MulDiv(GetSettings().CaptionFontHeight, static_cast<int>(ADpi),
-                  USER_DEFAULT_SCREEN_DPI);
+    return MulDiv(GetSettings().CaptionFontHeight, static_cast<int>(ADpi), USER_DEFAULT_SCREEN_DPI);
 }
 
 void DeclareDpiAwareness(DpiAwareness AAwareness) {
@@ -196,7 +195,8 @@ int MulDiv(int nNumber, int nNumerator, int nDenominator) {
     long long half = std::llabs(static_cast<long long>(nDenominator)) / 2;
     // Rounded half away from zero.
     const bool negative = (product < 0) != (nDenominator < 0);
-    long long result = (std::llabs(product) + half) / std::llabs(static_cast<long long>(nDenominator));
+    long long result =
+        (std::llabs(product) + half) / std::llabs(static_cast<long long>(nDenominator));
     if (negative)
         result = -result;
     if (result > INT_MAX || result < INT_MIN)
@@ -367,9 +367,8 @@ BOOL SystemParametersInfoForDpi(UINT uiAction, UINT uiParam, PVOID pvParam, UINT
     ncm.lfSmCaptionFont = ncm.lfCaptionFont;
     ncm.iMenuWidth = m.CyMenu;
     ncm.iMenuHeight = m.CyMenu;
-    ncm.lfMenuFont =
-        MakeLogFont(s.CaptionFontFace, MulDiv(-12, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI),
-                    FW_NORMAL);
+    ncm.lfMenuFont = MakeLogFont(
+        s.CaptionFontFace, MulDiv(-12, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI), FW_NORMAL);
     ncm.lfStatusFont = ncm.lfMenuFont;
     ncm.lfMessageFont = ncm.lfMenuFont;
     ncm.iPaddedBorderWidth = 0;

@@ -9,7 +9,7 @@
 namespace winapi::detail {
 
 struct ThemeData {
-    std::u16string ClassName; // lower case, e.g. "window"
+    std::u16string ClassName;           // lower case, e.g. "window"
     UINT Dpi = USER_DEFAULT_SCREEN_DPI; // the parts are drawn at it
 };
 

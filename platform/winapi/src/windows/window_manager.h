@@ -61,8 +61,8 @@ struct Window {
     // The DPI it is drawn at: its monitor's for a per-monitor aware process, else the
     // process's system DPI. Its frame follows it.
     UINT Dpi = USER_DEFAULT_SCREEN_DPI;
-    bool DpiChanging = false;  // WM_DPICHANGED is being handled
-    unsigned FrameCalcs = 0;   // how many times WM_NCCALCSIZE ran for it
+    bool DpiChanging = false; // WM_DPICHANGED is being handled
+    unsigned FrameCalcs = 0;  // how many times WM_NCCALCSIZE ran for it
 
     // The window's own pixels: window-sized, 32-bit, frame and client together, in window
     // coordinates. Recreated (cleared) when the window's size changes; the compositor reads
@@ -95,8 +95,8 @@ struct Window {
 
 // ---- Frame geometry (the default system profile and any other metrics profile) ------------
 // The non-client thickness on each side of a window with these styles, from the current
-// metrics at ADpi: a caption (WS_CAPTION) gives SM_CXFRAME left and right, SM_CYFRAME + SM_CYCAPTION
-// at the top and SM_CYFRAME at the bottom; without a caption, a sizeable frame gives
+// metrics at ADpi: a caption (WS_CAPTION) gives SM_CXFRAME left and right, SM_CYFRAME +
+// SM_CYCAPTION at the top and SM_CYFRAME at the bottom; without a caption, a sizeable frame gives
 // SM_C?FRAME, a dialog frame SM_C?DLGFRAME, a border SM_C?BORDER on every side; a bare popup
 // has none. AdjustWindowRectEx and the default WM_NCCALCSIZE use it.
 struct FrameInsets {

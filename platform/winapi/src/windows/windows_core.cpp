@@ -539,8 +539,7 @@ BOOL AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyl
     return AdjustWindowRectExForDpi(lpRect, dwStyle, bMenu, dwExStyle, sim::ProcessSystemDpi());
 }
 
-BOOL AdjustWindowRectExForDpi(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle,
-                              UINT dpi) {
+BOOL AdjustWindowRectExForDpi(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle, UINT dpi) {
     if (!lpRect || dpi == 0)
         return FALSE;
     const auto in = winapi::detail::FrameInsetsFor(dwStyle, dwExStyle, dpi);
