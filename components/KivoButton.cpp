@@ -356,22 +356,15 @@ std::int32_t TKivoButton::RealButtonWidth() const {
     return toolbar != nullptr ? toolbar->RealButtonWidth() : 0;
 }
 
-int TKivoButton::LaidOutWidth(const TKivoCaptionMetrics& AMetrics) const {
-    if (FButtonWidth >= 0)
-        return AMetrics.Scale(FButtonWidth);
-    if (TGraphic* graphic = FPicture->GraphicForDpi(static_cast<UINT>(AMetrics.Dpi)))
-        return graphic->Width();
-    TKivoToolbar* toolbar = Toolbar();
-    return toolbar != nullptr ? toolbar->LaidOutWidth(AMetrics) : 0;
-}
-
-int TKivoButton::LaidOutHeight(const TKivoCaptionMetrics& AMetrics) const {
-    if (FButtonHeight >= 0)
-        return AMetrics.Scale(FButtonHeight);
-    if (TGraphic* graphic = FPicture->GraphicForDpi(static_cast<UINT>(AMetrics.Dpi)))
-        return graphic->Height();
-    TKivoToolbar* toolbar = Toolbar();
-    return toolbar != nullptr ? toolbar->LaidOutHeight(AMetrics) : 0;
+SIZE TKivoButton::LaidOutSize(const TKivoCaptionMetrics& AMetrics) const {
+    SIZE own{};
+    if (FButtonWidth < 0 || FButtonHeight < 0) {
+        if (TGraphic* graphic = FPicture->GraphicForDpi(static_cast<UINT>(AMetrics.Dpi)))
+            own = {graphic->Width(), graphic->Height()};
+        else if (const TKivoToolbar* toolbar = Toolbar())
+            own = toolbar->LaidOutSize(AMetrics);
+    }
+    return AMetrics.ButtonSize(FButtonWidth, FButtonHeight, own);
 }
 
 std::int32_t TKivoButton::RealButtonHeight() const {

@@ -131,9 +131,9 @@ public:
     std::int32_t RealButtonWidth() const;
     std::int32_t RealButtonHeight() const;
     // The size the layout gives the button in a window of these metrics: ButtonWidth and
-    // ButtonHeight (at 96 DPI) at the window's DPI, else the picture's own size.
-    int LaidOutWidth(const TKivoCaptionMetrics& AMetrics) const;
-    int LaidOutHeight(const TKivoCaptionMetrics& AMetrics) const;
+    // ButtonHeight (at 96 DPI) at the window's DPI, else its picture's (at the window's scale)
+    // or the toolbar's.
+    SIZE LaidOutSize(const TKivoCaptionMetrics& AMetrics) const;
     bool HasImage() const;
 
     // The stored rules: a value the action supplies is not written to a form resource.

@@ -43,6 +43,12 @@ struct TKivoCaptionMetrics {
     // AValue, given at 96 DPI, at the window's DPI.
     int Scale(int AValue) const;
     TPoint Scale(TPoint AValue) const { return TPoint(Scale(AValue.X), Scale(AValue.Y)); }
+    // A button's size in the layout: each side a program gave (at 96 DPI; negative: none) at
+    // the window's DPI, the other one AOwn's (its picture's size at the window's scale).
+    SIZE ButtonSize(int AGivenWidth, int AGivenHeight, SIZE AOwn) const {
+        return {AGivenWidth >= 0 ? Scale(AGivenWidth) : AOwn.cx,
+                AGivenHeight >= 0 ? Scale(AGivenHeight) : AOwn.cy};
+    }
 
     bool Themed() const { return Look != TKivoFrameLook::Classic; }
     // A classic frame is never laid out as maximised.

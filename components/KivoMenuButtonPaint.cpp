@@ -41,23 +41,19 @@ void TKivoMenuButton::UpdateButtonRects(bool AMaximized) {
     const TKivoCaptionMetrics& metrics = FBar.ReadMetrics(AMaximized);
     // The offsets and the button size given in pixels are at 96 DPI; a picture has its size at
     // the window's scale.
-    const auto dpi = static_cast<UINT>(metrics.Dpi);
-    TGraphic* picture = FPicture->GraphicForDpi(dpi);
-    const int width = FButtonWidth >= 0    ? metrics.Scale(FButtonWidth)
-                      : picture != nullptr ? picture->Width()
-                                           : RealButtonWidth();
-    if (FBar.FormWithHandle() == nullptr || width <= 0)
+    TGraphic* picture = FPicture->GraphicForDpi(static_cast<UINT>(metrics.Dpi));
+    const SIZE own = picture != nullptr ? SIZE{picture->Width(), picture->Height()}
+                                        : SIZE{RealButtonWidth(), RealButtonHeight()};
+    const SIZE size = metrics.ButtonSize(FButtonWidth, FButtonHeight, own);
+    if (FBar.FormWithHandle() == nullptr || size.cx <= 0)
         return;
     // One button, laid out as a toolbar's first: no automatic offset.
     TKivoBarLayout layout(
         metrics, TKivoBarOptions{metrics.Scale(FOffset), metrics.Scale(FMaxOffset), kaoNone});
-    const int height = FButtonHeight >= 0   ? metrics.Scale(FButtonHeight)
-                       : picture != nullptr ? picture->Height()
-                                            : RealButtonHeight();
-    const TKivoSlot slot = layout.Place(0, TKivoSlotInput{true, width, height, false});
+    const TKivoSlot slot = layout.Place(0, TKivoSlotInput{true, size.cx, size.cy, false});
     FCvrRect = slot.Cover;
     FBtnRect = slot.Button;
-    FBar.SetSmallSize(TKivoBarLayout::SmallSize(slot, height));
+    FBar.SetSmallSize(TKivoBarLayout::SmallSize(slot, size.cy));
 }
 
 TRect TKivoMenuButton::GetButtonRect() const {

@@ -124,9 +124,8 @@ public:
     TRect GetDisplayRect(TKivoButton* AButton, TKivoButtonArea AArea) const;
     std::int32_t RealButtonWidth() const;
     std::int32_t RealButtonHeight() const;
-    // The buttons' size in a window of these metrics (see TKivoButton::LaidOutWidth).
-    int LaidOutWidth(const TKivoCaptionMetrics& AMetrics) const;
-    int LaidOutHeight(const TKivoCaptionMetrics& AMetrics) const;
+    // The buttons' size in a window of these metrics (see TKivoButton::LaidOutSize).
+    SIZE LaidOutSize(const TKivoCaptionMetrics& AMetrics) const;
     TKivoButton* FirstButton() const;
     TKivoButton* LastButton() const;
 

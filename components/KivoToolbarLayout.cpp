@@ -21,9 +21,9 @@ bool TKivoToolbar::UpdateButtonRects(bool AMaximized) {
                                                    metrics.Scale(FMaxOffset), FAutoOffsetBtns});
     for (int i = 0; i < count; ++i) {
         auto* button = static_cast<TKivoButton*>(FButtons->TCollection::Items(i));
+        const SIZE size = button->LaidOutSize(metrics);
         const TKivoSlot slot = layout.Place(
-            i, TKivoSlotInput{button->FVisible, button->LaidOutWidth(metrics),
-                              button->LaidOutHeight(metrics), button->FState == kbsDown});
+            i, TKivoSlotInput{button->FVisible, size.cx, size.cy, button->FState == kbsDown});
         button->FCvrRect = slot.Cover;
         button->FBtnRect = slot.Button;
     }
@@ -32,17 +32,14 @@ bool TKivoToolbar::UpdateButtonRects(bool AMaximized) {
     // rectangle and so chooses the small pictures whenever it has a height.
     const auto* first = static_cast<TKivoButton*>(FButtons->TCollection::Items(0));
     const bool small = TKivoBarLayout::SmallSize(TKivoSlot{first->FCvrRect, first->FBtnRect},
-                                                 first->LaidOutHeight(metrics));
+                                                 first->LaidOutSize(metrics).cy);
     FBar.SetSmallSize(small);
     return small;
 }
 
-int TKivoToolbar::LaidOutWidth(const TKivoCaptionMetrics& AMetrics) const {
-    return FButtonWidth >= 0 ? AMetrics.Scale(FButtonWidth) : RealButtonWidth();
-}
-
-int TKivoToolbar::LaidOutHeight(const TKivoCaptionMetrics& AMetrics) const {
-    return FButtonHeight >= 0 ? AMetrics.Scale(FButtonHeight) : RealButtonHeight();
+SIZE TKivoToolbar::LaidOutSize(const TKivoCaptionMetrics& AMetrics) const {
+    return AMetrics.ButtonSize(FButtonWidth, FButtonHeight,
+                               {RealButtonWidth(), RealButtonHeight()});
 }
 
 std::int32_t TKivoToolbar::RealButtonWidth() const {

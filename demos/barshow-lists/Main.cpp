@@ -2,7 +2,6 @@
 
 #include "KivoUtils.h"
 #include "kMainFormResource.h"
-#include "winutil/Dpi.h"
 
 #include "vcl/Dialogs.h"
 #include "vcl/TypInfo.h"
@@ -51,11 +50,6 @@ const bool kRegistered = [] {
 
 } // namespace
 
-int TfrmMain::Scaled(int AValue) {
-    return winutil::ScaleForDpi(AValue,
-                                winutil::DpiForWindow(HandleAllocated() ? Handle() : nullptr));
-}
-
 TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {}
 
 TfrmMain::~TfrmMain() {
@@ -79,8 +73,8 @@ void TfrmMain::kivoToolbarBeforeDrawButton(TObject* Sender, TKivoButton* AButton
     // Only the toolbar raises this event.
     auto* toolbar = static_cast<TKivoToolbar*>(Sender);
     if (AButton == toolbar->Hovered() && AButton->HasImage() && AButton != toolbar->FirstButton())
-        AlphaDrawGraphic(imgBtnHover->Picture()->GraphicForDpi(winutil::DpiForWindow(Handle())),
-                         TargetCanvas, BtnRect.Left, BtnRect.Top - Scaled(kHighlightRise));
+        AlphaDrawGraphic(imgBtnHover->Picture()->GraphicForDpi(CurrentDpi()), TargetCanvas,
+                         BtnRect.Left, BtnRect.Top - ScaleForDpi(kHighlightRise));
 }
 
 void TfrmMain::kivoToolbarDrawButton(TObject* Sender, TKivoButton* AButton,
@@ -89,12 +83,12 @@ void TfrmMain::kivoToolbarDrawButton(TObject* Sender, TKivoButton* AButton,
     if (AButton != toolbar->FirstButton())
         return;
     TRect r = BtnRect;
-    r.Right -= Scaled(kCaptionRightMargin);
-    r.Bottom -= Scaled(kCaptionBottomMargin);
+    r.Right -= ScaleForDpi(kCaptionRightMargin);
+    r.Bottom -= ScaleForDpi(kCaptionBottomMargin);
     TargetCanvas->Font()->SetColor(clWhite);
     if (toolbar->CompositedDrawing()) {
         DrawGlowText(TargetCanvas, AButton->Caption(), r, kCaptionFormat,
-                     TargetCanvas->Font()->Color(), Scaled(kGlowSize), false);
+                     TargetCanvas->Font()->Color(), ScaleForDpi(kGlowSize), false);
     } else {
         RECT rect = r;
         DrawTextW(TargetCanvas->Handle(), winutil::Wide(AButton->Caption().c_str()),

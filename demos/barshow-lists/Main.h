@@ -50,10 +50,6 @@ public:
                                      TKivoDefaultDrawingKind& DefaultDrawing);
     void kivoToolbarDrawButton(TObject* Sender, TKivoButton* AButton, TCanvas* const TargetCanvas,
                                TRect BtnRect, TRect BarRect);
-
-private:
-    // AValue, given at 96 DPI, at the DPI the form is drawn at.
-    int Scaled(int AValue);
 };
 
 extern TfrmMain* frmMain;

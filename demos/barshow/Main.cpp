@@ -2,7 +2,6 @@
 
 #include "KivoUtils.h"
 #include "kMainFormResource.h"
-#include "winutil/Dpi.h"
 
 #include "vcl/Dialogs.h"
 #include "vcl/TypInfo.h"
@@ -43,11 +42,6 @@ const bool kRegistered = [] {
 
 } // namespace
 
-int TfrmMain::Scaled(int AValue) {
-    return winutil::ScaleForDpi(AValue,
-                                winutil::DpiForWindow(HandleAllocated() ? Handle() : nullptr));
-}
-
 TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {}
 
 TfrmMain::~TfrmMain() {
@@ -65,8 +59,8 @@ void TfrmMain::kivoToolbarBeforeDrawButton(TObject* Sender, TKivoButton* AButton
     // Only the toolbar raises this event.
     auto* toolbar = static_cast<TKivoToolbar*>(Sender);
     if (AButton->HasImage() && AButton != toolbar->FirstButton() && AButton == toolbar->Hovered())
-        AlphaDrawGraphic(imgBtnHover->Picture()->GraphicForDpi(winutil::DpiForWindow(Handle())),
-                         TargetCanvas, BtnRect.Left, BtnRect.Top - Scaled(kHighlightRise));
+        AlphaDrawGraphic(imgBtnHover->Picture()->GraphicForDpi(CurrentDpi()), TargetCanvas,
+                         BtnRect.Left, BtnRect.Top - ScaleForDpi(kHighlightRise));
 }
 
 void TfrmMain::kivoToolbarDrawButton(TObject* Sender, TKivoButton* AButton,
@@ -75,12 +69,12 @@ void TfrmMain::kivoToolbarDrawButton(TObject* Sender, TKivoButton* AButton,
     if (AButton != toolbar->FirstButton())
         return;
     TRect r = BtnRect;
-    r.Right -= Scaled(kCaptionRightMargin);
-    r.Bottom -= Scaled(kCaptionBottomMargin);
+    r.Right -= ScaleForDpi(kCaptionRightMargin);
+    r.Bottom -= ScaleForDpi(kCaptionBottomMargin);
     TargetCanvas->Font()->SetColor(clWhite);
     if (toolbar->CompositedDrawing()) {
         DrawGlowText(TargetCanvas, AButton->Caption(), r, kCaptionFormat,
-                     TargetCanvas->Font()->Color(), Scaled(kGlowSize), false);
+                     TargetCanvas->Font()->Color(), ScaleForDpi(kGlowSize), false);
     } else {
         RECT rect = r;
         DrawTextW(TargetCanvas->Handle(), winutil::Wide(AButton->Caption().c_str()),

@@ -37,10 +37,6 @@ public:
     void kivoToolbarDrawButton(TObject* Sender, TKivoButton* AButton, TCanvas* const TargetCanvas,
                                TRect BtnRect, TRect BarRect);
     void kivoToolbarClick(TObject* Sender, TKivoButton* AButton);
-
-private:
-    // AValue, given at 96 DPI, at the DPI the form is drawn at.
-    int Scaled(int AValue);
 };
 
 extern TfrmMain* frmMain;

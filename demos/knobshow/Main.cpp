@@ -2,7 +2,6 @@
 
 #include "KivoUtils.h"
 #include "kMainFormResource.h"
-#include "winutil/Dpi.h"
 
 #include "vcl/TypInfo.h"
 
@@ -38,11 +37,6 @@ const bool kRegistered = [] {
 
 } // namespace
 
-int TForm4::Scaled(int AValue) {
-    return winutil::ScaleForDpi(AValue,
-                                winutil::DpiForWindow(HandleAllocated() ? Handle() : nullptr));
-}
-
 TForm4::TForm4(TComponent* AOwner) : TForm(AOwner) {}
 
 TForm4::~TForm4() {
@@ -56,14 +50,14 @@ void TForm4::miExitClick(TObject*) {
 
 void TForm4::kivoMenuButtonDrawButton(TObject*, TCanvas* const TargetCanvas, TRect ARect) {
     TRect r = ARect;
-    r.Right -= Scaled(kCaptionRightMargin);
-    r.Bottom -= Scaled(kCaptionBottomMargin);
+    r.Right -= ScaleForDpi(kCaptionRightMargin);
+    r.Bottom -= ScaleForDpi(kCaptionBottomMargin);
     const String text = kButtonText;
     TargetCanvas->Font()->SetColor(clWhite);
     // The form's own field, not Sender: the handler belongs to this form's one button.
     if (kivoMenuButton->CompositedDrawing()) {
         DrawGlowText(TargetCanvas, text, r, kCaptionFormat, TargetCanvas->Font()->Color(),
-                     Scaled(kGlowSize), false);
+                     ScaleForDpi(kGlowSize), false);
     } else {
         RECT rect = r;
         DrawTextW(TargetCanvas->Handle(), winutil::Wide(text.c_str()),

@@ -30,10 +30,6 @@ public:
     // Published handlers, bound by name from the form resource.
     void miExitClick(TObject* Sender);
     void kivoMenuButtonDrawButton(TObject* Sender, TCanvas* const TargetCanvas, TRect ARect);
-
-private:
-    // AValue, given at 96 DPI, at the DPI the form is drawn at.
-    int Scaled(int AValue);
 };
 
 extern TForm4* Form4;

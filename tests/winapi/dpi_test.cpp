@@ -122,7 +122,16 @@ TEST_F(MonitorMoves, APerMonitorV2WindowIsAskedItsSizeThenToldTheNewDpi) {
     ASSERT_EQ(GetDpiForWindow(h), 96u);
     RECT suggested{};
     WPARAM dpiWord = 0;
+    SIZE pending{};
+    std::optional<SIZE> wanted; // what the window answers WM_GETDPISCALEDSIZE with, if anything
     Overrides()[h] = [&](HWND AWnd, UINT AMsg, WPARAM AW, LPARAM AL) -> std::optional<LRESULT> {
+        if (AMsg == WM_GETDPISCALEDSIZE) {
+            pending = *reinterpret_cast<SIZE*>(AL);
+            if (!wanted)
+                return FALSE;
+            *reinterpret_cast<SIZE*>(AL) = *wanted;
+            return TRUE;
+        }
         if (AMsg != WM_DPICHANGED)
             return std::nullopt;
         dpiWord = AW;
@@ -137,6 +146,9 @@ TEST_F(MonitorMoves, APerMonitorV2WindowIsAskedItsSizeThenToldTheNewDpi) {
     EXPECT_EQ(DpiMessages(h), (std::vector<UINT>{WM_GETDPISCALEDSIZE, WM_DPICHANGED}));
     EXPECT_EQ(GetDpiForWindow(h), 192u);
     EXPECT_EQ(dpiWord, MAKEWPARAM(192, 192));
+    // Asked with the window's pending size, as Microsoft documents it.
+    EXPECT_EQ(pending.cx, 300);
+    EXPECT_EQ(pending.cy, 200);
     // v2: the client area doubles and the frame of 192 DPI goes round it.
     const int clientW = 300 - 8, clientH = 200 - 4 - 22 - 4;
     EXPECT_EQ(suggested.left, 700);
@@ -155,6 +167,12 @@ TEST_F(MonitorMoves, APerMonitorV2WindowIsAskedItsSizeThenToldTheNewDpi) {
     FLog.clear();
     SetWindowPos(h, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     EXPECT_TRUE(DpiMessages(h).empty());
+
+    // A window that answers with a size of its own is offered that size.
+    wanted = SIZE{450, 320};
+    SetWindowPos(h, nullptr, 700, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(suggested.right - suggested.left, 450);
+    EXPECT_EQ(suggested.bottom - suggested.top, 320);
 }
 
 TEST_F(MonitorMoves, AWindowThatKeepsItsSizeStillGetsTheFrameOfItsNewDpi) {

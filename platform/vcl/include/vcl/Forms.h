@@ -76,6 +76,10 @@ public:
     // system's is scaled when loaded; WM_DPICHANGED scales it again.
     int PixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(int AValue) { FPixelsPerInch = AValue; }
+    // The DPI the form's window is drawn at (the system's while it has no window), and AValue,
+    // a size in pixels at 96 DPI, at that DPI: for what a program draws on the form itself.
+    UINT CurrentDpi();
+    int ScaleForDpi(int AValue);
     int TextHeight() const { return FTextHeight; }
     void SetTextHeight(int AValue) { FTextHeight = AValue; }
     bool OldCreateOrder() const { return FOldCreateOrder; }

@@ -316,6 +316,14 @@ void TCustomForm::Loaded() {
         VisibleChanged();
 }
 
+UINT TCustomForm::CurrentDpi() {
+    return winutil::DpiForWindow(HandleAllocated() ? Handle() : nullptr);
+}
+
+int TCustomForm::ScaleForDpi(int AValue) {
+    return winutil::ScaleForDpi(AValue, CurrentDpi());
+}
+
 void TCustomForm::ScaleToDpi(int ADpi, bool AClientSize) {
     if (ADpi <= 0 || FPixelsPerInch <= 0 || ADpi == FPixelsPerInch)
         return;

@@ -9,7 +9,7 @@
 namespace {
 
 // The class name as a length-prefixed string, then the graphic's data; empty for nil.
-std::vector<std::uint8_t> GraphicData(const TGraphic* AGraphic) {
+std::vector<std::uint8_t> GraphicData(TGraphic* AGraphic) {
     std::vector<std::uint8_t> data;
     if (AGraphic == nullptr)
         return data;
@@ -20,7 +20,7 @@ std::vector<std::uint8_t> GraphicData(const TGraphic* AGraphic) {
     const auto length = static_cast<std::uint8_t>(name.size());
     stream.WriteBuffer(&length, 1);
     stream.WriteBuffer(name.data(), name.size());
-    const_cast<TGraphic*>(AGraphic)->WriteData(stream);
+    AGraphic->WriteData(stream);
     return stream.TakeData();
 }
 
@@ -102,13 +102,12 @@ void TPicture::SetScaledGraphic(int APercent, TGraphic* AValue) {
     auto it = FScaled.find(APercent);
     if (it != FScaled.end() && it->second.get() == AValue)
         return;
-    std::unique_ptr<TGraphic> copy = CopyOf(AValue);
-    if (copy)
+    if (std::unique_ptr<TGraphic> copy = CopyOf(AValue)) {
         copy->SetOnChange(TNotifyEvent(this, &TPicture::Changed));
-    if (copy)
         FScaled[APercent] = std::move(copy);
-    else
+    } else {
         FScaled.erase(APercent);
+    }
     Changed(this);
 }
 

@@ -398,8 +398,7 @@ inline constexpr UINT WM_NCMOUSELEAVE = 0x02A2;
 // wParam: the new DPI in both words; lParam: RECT*, the suggested window rectangle.
 inline constexpr UINT WM_DPICHANGED = 0x02E0;
 // Per-monitor v2 only, before WM_DPICHANGED: wParam the new DPI, lParam SIZE* (in: the
-// window's size as the system would scale it, which the procedure may change when it returns
-// TRUE).
+// window's pending size; out: the size it wants at the new DPI, taken when it returns TRUE).
 inline constexpr UINT WM_GETDPISCALEDSIZE = 0x02E4;
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_DWMCOMPOSITIONCHANGED = 0x031E;

@@ -15,6 +15,7 @@
 #include "gdi/rect_math.h"
 #include "winapi/desktop.h"
 #include "winapi/uxtheme.h"
+#include "winutil/Dpi.h"
 #include "winutil/ThemeData.h"
 
 #include <algorithm>
@@ -276,7 +277,7 @@ void DrawGlassCaption(Surface& AScreen, const Window& AWindow, const FrameLayout
     options.dwSize = sizeof(options);
     options.dwFlags = DTT_COMPOSITED | DTT_GLOWSIZE | DTT_TEXTCOLOR;
     options.crText = AActive ? RGB(0, 0, 0) : RGB(70, 76, 86);
-    options.iGlowSize = MulDiv(10, static_cast<int>(ALayout.Dpi), USER_DEFAULT_SCREEN_DPI);
+    options.iGlowSize = winutil::ScaleForDpi(10, ALayout.Dpi);
     DrawThemeTextEx(theme.Get(), dc, WP_CAPTION, AActive ? CS_ACTIVE : CS_INACTIVE,
                     AWindow.Text.c_str(), static_cast<int>(AWindow.Text.size()),
                     DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX, &text,

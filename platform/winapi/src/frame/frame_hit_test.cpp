@@ -1,5 +1,6 @@
 // The default WM_NCHITTEST.
 #include "frame/frame.h"
+#include "winutil/Dpi.h"
 
 #include <algorithm>
 
@@ -7,20 +8,21 @@ namespace winapi::detail {
 
 namespace {
 
-// How far along an edge a press still counts as the corner.
+// How far along an edge a press still counts as the corner, at 96 DPI.
 constexpr int CornerZone = 16;
 
 bool Inside(const RECT& ARect, int AX, int AY) {
     return AX >= ARect.left && AX < ARect.right && AY >= ARect.top && AY < ARect.bottom;
 }
 
-LRESULT BorderCode(int AX, int AY, SIZE ASize, const FrameInsets& AInsets) {
+LRESULT BorderCode(int AX, int AY, SIZE ASize, const FrameInsets& AInsets, UINT ADpi) {
+    const int corner = winutil::ScaleForDpi(CornerZone, ADpi);
     const bool left = AX < AInsets.Left, right = AX >= ASize.cx - AInsets.Right;
     // Only the frame above the caption is the top border; the caption band is the caption's.
     const int topBorder = std::min(AInsets.Top, AInsets.Bottom);
     const bool top = AY < topBorder, bottom = AY >= ASize.cy - AInsets.Bottom;
-    const bool nearTop = AY < CornerZone, nearBottom = AY >= ASize.cy - CornerZone;
-    const bool nearLeft = AX < CornerZone, nearRight = AX >= ASize.cx - CornerZone;
+    const bool nearTop = AY < corner, nearBottom = AY >= ASize.cy - corner;
+    const bool nearLeft = AX < corner, nearRight = AX >= ASize.cx - corner;
     if (left || right) {
         if (nearTop)
             return left ? HTTOPLEFT : HTTOPRIGHT;
@@ -57,7 +59,7 @@ LRESULT FrameHitTest(const Window& AWindow, POINT AScreenPoint) {
         return HTCAPTION;
     }
     if (layout.SizeBorders) {
-        const LRESULT border = BorderCode(x, y, AWindow.Size(), layout.Insets);
+        const LRESULT border = BorderCode(x, y, AWindow.Size(), layout.Insets, layout.Dpi);
         if (border != HTNOWHERE)
             return border;
     }

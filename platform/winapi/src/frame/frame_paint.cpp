@@ -3,6 +3,7 @@
 #include "frame/frame.h"
 #include "gdi/gdi_internal.h"
 #include "winapi/uxtheme.h"
+#include "winutil/Dpi.h"
 #include "winutil/GdiGuards.h"
 #include "winutil/ThemeData.h"
 
@@ -363,8 +364,8 @@ int CaptionButtonPart(const Window& AWindow, LRESULT AHit) {
 }
 
 RECT CaptionButtonFace(const RECT& ASlot, UINT ADpi) {
-    const int side = MulDiv(1, static_cast<int>(ADpi), USER_DEFAULT_SCREEN_DPI);
-    const int end = MulDiv(2, static_cast<int>(ADpi), USER_DEFAULT_SCREEN_DPI);
+    const int side = winutil::ScaleForDpi(1, ADpi);
+    const int end = winutil::ScaleForDpi(2, ADpi);
     return {ASlot.left + side, ASlot.top + end, ASlot.right - side, ASlot.bottom - end};
 }
 
@@ -385,7 +386,7 @@ HFONT CreateCaptionFont(bool ABold, UINT ADpi) {
 }
 
 RECT CaptionTextRect(const FrameLayout& ALayout) {
-    const int gap = MulDiv(4, static_cast<int>(ALayout.Dpi), USER_DEFAULT_SCREEN_DPI);
+    const int gap = winutil::ScaleForDpi(4, ALayout.Dpi);
     RECT text = ALayout.Caption;
     text.left = ALayout.HasIcon ? ALayout.Icon.right : ALayout.Caption.left + gap;
     if (ALayout.HasMinMax)

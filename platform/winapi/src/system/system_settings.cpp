@@ -3,6 +3,7 @@
 
 #include "winapi/sim.h"
 #include "winapi/windows.h"
+#include "winutil/Dpi.h"
 
 #include "text/text_font.h"
 
@@ -112,8 +113,7 @@ Metrics MetricsForDpi(UINT ADpi) {
     const Metrics& at96 = GetSettings().Metrics;
     if (ADpi == USER_DEFAULT_SCREEN_DPI || ADpi == 0)
         return at96;
-    const int dpi = static_cast<int>(ADpi);
-    const auto scale = [dpi](int AValue) { return MulDiv(AValue, dpi, USER_DEFAULT_SCREEN_DPI); };
+    const auto scale = [ADpi](int AValue) { return winutil::ScaleForDpi(AValue, ADpi); };
     const auto bordered = [&](int AValue) { return scale(AValue - 1) + 1; };
     Metrics m = at96;
     const int borderWidth = scale(1);
@@ -135,7 +135,7 @@ Metrics MetricsForDpi(UINT ADpi) {
 }
 
 LONG CaptionFontHeightForDpi(UINT ADpi) {
-    return MulDiv(GetSettings().CaptionFontHeight, static_cast<int>(ADpi), USER_DEFAULT_SCREEN_DPI);
+    return winutil::ScaleForDpi(GetSettings().CaptionFontHeight, ADpi);
 }
 
 void DeclareDpiAwareness(DpiAwareness AAwareness) {
@@ -353,22 +353,19 @@ BOOL SystemParametersInfoForDpi(UINT uiAction, UINT uiParam, PVOID pvParam, UINT
     NONCLIENTMETRICSW ncm{};
     ncm.cbSize = cbSize;
     // The sizing border's own width, which grows with the DPI while SM_CXBORDER does not.
-    ncm.iBorderWidth = dpi == USER_DEFAULT_SCREEN_DPI
-                           ? m.CxBorder
-                           : MulDiv(1, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
-    ncm.iScrollWidth = MulDiv(17, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
+    ncm.iBorderWidth = dpi == USER_DEFAULT_SCREEN_DPI ? m.CxBorder : winutil::ScaleForDpi(1, dpi);
+    ncm.iScrollWidth = winutil::ScaleForDpi(17, dpi);
     ncm.iScrollHeight = ncm.iScrollWidth;
     ncm.iCaptionWidth = m.CxSize;
     ncm.iCaptionHeight = m.CySize;
     ncm.lfCaptionFont =
         MakeLogFont(s.CaptionFontFace, sim::CaptionFontHeightForDpi(dpi), FW_NORMAL);
-    ncm.iSmCaptionWidth = m.CxSize - MulDiv(4, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
-    ncm.iSmCaptionHeight = m.CySize - MulDiv(4, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
+    ncm.iSmCaptionWidth = m.CxSize - winutil::ScaleForDpi(4, dpi);
+    ncm.iSmCaptionHeight = m.CySize - winutil::ScaleForDpi(4, dpi);
     ncm.lfSmCaptionFont = ncm.lfCaptionFont;
     ncm.iMenuWidth = m.CyMenu;
     ncm.iMenuHeight = m.CyMenu;
-    ncm.lfMenuFont = MakeLogFont(
-        s.CaptionFontFace, MulDiv(-12, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI), FW_NORMAL);
+    ncm.lfMenuFont = MakeLogFont(s.CaptionFontFace, winutil::ScaleForDpi(-12, dpi), FW_NORMAL);
     ncm.lfStatusFont = ncm.lfMenuFont;
     ncm.lfMessageFont = ncm.lfMenuFont;
     ncm.iPaddedBorderWidth = 0;

@@ -70,8 +70,8 @@ const ThemeData* LookupTheme(HTHEME ATheme) {
 
 HTHEME OpenThemeData(HWND hwnd, LPCWSTR pszClassList) {
     // A window's theme is drawn at the window's DPI, any other at the system's.
-    const UINT dpi = hwnd && GetDpiForWindow(hwnd) ? GetDpiForWindow(hwnd) : GetDpiForSystem();
-    return OpenThemeDataForDpi(hwnd, pszClassList, dpi);
+    const UINT windowDpi = hwnd ? GetDpiForWindow(hwnd) : 0;
+    return OpenThemeDataForDpi(hwnd, pszClassList, windowDpi != 0 ? windowDpi : GetDpiForSystem());
 }
 
 HTHEME OpenThemeDataForDpi(HWND /*hwnd*/, LPCWSTR pszClassList, UINT dpi) {

@@ -7,6 +7,7 @@
 #include "frame/frame.h"
 #include "themes/theme_data.h"
 #include "winapi/uxtheme.h"
+#include "winutil/Dpi.h"
 
 namespace winapi::detail {
 
@@ -178,9 +179,7 @@ private:
 void DrawCaptionGlyph(HDC ADC, int APart, const RECT& AFace, COLORREF AColor, UINT ADpi) {
     // Every glyph lies in a 10 × 9 box at 96 DPI, centred in the face; at another DPI the box
     // and each stroke scale with it, so strokes stay whole pixels.
-    const auto scale = [ADpi](int AValue) {
-        return MulDiv(AValue, static_cast<int>(ADpi), USER_DEFAULT_SCREEN_DPI);
-    };
+    const auto scale = [ADpi](int AValue) { return winutil::ScaleForDpi(AValue, ADpi); };
     const int x = AFace.left + (AFace.right - AFace.left - scale(10)) / 2;
     const int y = AFace.top + (AFace.bottom - AFace.top - scale(9)) / 2;
     const auto box = [&](int l, int t, int r, int b) {

@@ -191,13 +191,19 @@ void WindowManager::FollowMonitorDpi(const std::shared_ptr<Window>& AWindow) {
     const auto scale = [&](LONG AValue) {
         return MulDiv(static_cast<int>(AValue), static_cast<int>(newDpi), static_cast<int>(oldDpi));
     };
-    SIZE size{scale(AWindow->Rect.right - AWindow->Rect.left),
-              scale(AWindow->Rect.bottom - AWindow->Rect.top)};
+    const SIZE pending{AWindow->Rect.right - AWindow->Rect.left,
+                       AWindow->Rect.bottom - AWindow->Rect.top};
+    SIZE size{scale(pending.cx), scale(pending.cy)};
     if (sim::GetSettings().Awareness == sim::DpiAwareness::PerMonitorV2) {
+        // Microsoft documents the message's SIZE as the window's pending size on the way in and
+        // the size the window wants at the new DPI on the way out, taken only when the
+        // procedure returns TRUE; otherwise the system scales linearly. The non-client area of
+        // a v2 window follows the DPI by itself, so the linear part is the client area and the
+        // frame of the new DPI goes round it (a judgement: the documentation says "linear").
         const FrameInsets in = FrameInsetsFor(AWindow->Style, AWindow->ExStyle, newDpi);
         size = {scale(AWindow->Client.right - AWindow->Client.left) + in.Left + in.Right,
                 scale(AWindow->Client.bottom - AWindow->Client.top) + in.Top + in.Bottom};
-        SIZE asked = size;
+        SIZE asked = pending;
         if (Deliver(handle, WM_GETDPISCALEDSIZE, newDpi, reinterpret_cast<LPARAM>(&asked)))
             size = asked;
         if (!AWindow->Alive)
