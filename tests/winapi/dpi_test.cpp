@@ -9,6 +9,7 @@
 namespace {
 
 using kivo::test::FrameDesktop;
+using kivo::test::Image;
 using kivo::test::Look;
 
 TEST(MulDivTest, RoundsHalfAwayFromZeroAndRefusesWhatCannotBe) {
@@ -94,6 +95,81 @@ TEST_F(DpiTest, AnUnawareProcessSeesNinetySixDpiAnAwareOneItsMonitors) {
     EXPECT_EQ(origin.x - window.left, 5);
     EXPECT_EQ(origin.y - window.top, 5 + 33);
     EXPECT_EQ(client.right, 300 - 10);
+}
+
+// An unaware process on a 150 % monitor sees it at 96 DPI (600 × 450 as 400 × 300); the display
+// shows its screen stretched with a bilinear filter, and the mouse reaches it through the scale.
+TEST_F(DpiTest, AnUnawareProcessOnAScaledMonitorIsStretchedOntoTheDisplay) {
+    SetLook(Look::Classic);
+    sim::GetSettings().ScreenWidth = 600;
+    sim::GetSettings().ScreenHeight = 450;
+    sim::GetSettings().Dpi = 144;
+    EXPECT_TRUE(sim::DisplayStretched());
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 400);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 300);
+    const RECT display = sim::DisplayScreen();
+    EXPECT_EQ(display.right, 600);
+    EXPECT_EQ(display.bottom, 450);
+
+    HWND h = MakeWindow(50, 40, 200, 120);
+    const Image seen = ScreenImage(); // composes; GetDC(nullptr) is the screen the program sees
+    ASSERT_EQ(seen.Width, 400);
+    const std::uint32_t* shown = sim::ScreenPixels();
+    ASSERT_NE(shown, nullptr);
+    const auto shownAt = [shown](int x, int y) { return shown[y * 600 + x] & 0xFFFFFFu; };
+    const auto seenAt = [&seen](int x, int y) { return seen.At(x, y) & 0xFFFFFFu; };
+    // Inside flat areas the display shows what the program drew.
+    EXPECT_EQ(shownAt(225, 180), seenAt(150, 120)); // the client area
+    EXPECT_EQ(shownAt(30, 30), seenAt(20, 20));     // the desktop
+    // Across the client's left edge (seen x 53 | 54), display x 81 samples 53.83: a mixture.
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    ASSERT_EQ(origin.x, 54);
+    const std::uint32_t frame = seenAt(53, 120), client = seenAt(54, 120);
+    ASSERT_NE(frame, client);
+    const std::uint32_t mixed = shownAt(81, 180);
+    for (int shift : {0, 8, 16}) {
+        const int f = int((frame >> shift) & 0xFF), c = int((client >> shift) & 0xFF);
+        const int m = int((mixed >> shift) & 0xFF);
+        EXPECT_GE(m, std::min(f, c)) << shift;
+        EXPECT_LE(m, std::max(f, c)) << shift;
+    }
+    EXPECT_NE(mixed, frame);
+    EXPECT_NE(mixed, client);
+    EXPECT_TRUE(sim::WriteScreenPng(kivo::test::OutputPath("dpi/unaware_stretched.png")));
+
+    // The mouse moves over display pixels; the program sees its own points, and its own
+    // SetCursorPos lands where it says.
+    ClearLog();
+    sim::MouseMove(226, 181);
+    sim::PumpMessages();
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    EXPECT_EQ(cursor.x, 150);
+    EXPECT_EQ(cursor.y, 120);
+    const auto moves = Seen({WM_MOUSEMOVE});
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(GET_X_LPARAM(moves.back().LParam), 150 - origin.x);
+    for (int x : {0, 1, 101, 133, 399}) {
+        SetCursorPos(x, 7);
+        GetCursorPos(&cursor);
+        EXPECT_EQ(cursor.x, x);
+        EXPECT_EQ(sim::DisplayToScreen(sim::ScreenToDisplay(POINT{x, 7})).x, x);
+    }
+    sim::MouseMove(599, 449);
+    GetCursorPos(&cursor);
+    EXPECT_EQ(cursor.x, 399);
+    EXPECT_EQ(cursor.y, 299);
+}
+
+TEST_F(DpiTest, AnAwareProcessIsShownAsItDraws) {
+    sim::GetSettings().Dpi = 144;
+    EXPECT_TRUE(sim::DisplayStretched());
+    sim::DeclareDpiAwareness(sim::DpiAwareness::PerMonitorV2);
+    EXPECT_FALSE(sim::DisplayStretched());
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+    const RECT display = sim::DisplayScreen(), seen = sim::VirtualScreen();
+    EXPECT_TRUE(EqualRect(&display, &seen));
 }
 
 class MonitorMoves : public DpiTest {

@@ -120,7 +120,8 @@ bool Session::RunNextCommand() {
 }
 
 void Session::MoveTo(int AX, int AY) {
-    sim::MouseMove(AX, AY);
+    // A script's points are the program's own, as on the real system.
+    SetCursorPos(AX, AY);
 }
 
 void Session::Press() {

@@ -18,12 +18,13 @@ namespace host::detail {
 
 namespace {
 
-// Both monitors of the simulated desktop, side by side: what the host shows.
+// Both monitors of the simulated desktop, side by side, in the display's pixels: what the host
+// shows.
 struct ScreenSize {
     int ScreenWidth = 0, ScreenHeight = 0;
 };
 ScreenSize VirtualScreenSize() {
-    const RECT screen = sim::VirtualScreen();
+    const RECT screen = sim::DisplayScreen();
     return {static_cast<int>(screen.right), static_cast<int>(screen.bottom)};
 }
 

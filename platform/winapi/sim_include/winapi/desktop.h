@@ -41,7 +41,9 @@
 namespace sim {
 
 // ---- Input injection ---------------------------------------------------------------------
-void MouseMove(int AX, int AY);           // screen points
+// The mouse moves to a pixel of the display, which a program unaware of DPI on a scaled monitor
+// sees at its own coordinates (sim::DisplayToScreen); SetCursorPos takes the program's.
+void MouseMove(int AX, int AY);           // display pixels
 void MouseDown(int AButton = VK_LBUTTON); // VK_LBUTTON or VK_RBUTTON, where the cursor is
 void MouseUp(int AButton = VK_LBUTTON);
 void DoubleClick();            // down, up, down, up with no time between them
@@ -92,11 +94,13 @@ void SetMessageHook(MessageHook AHook);
 // ---- The screen --------------------------------------------------------------------------
 // Implemented by the compositor: builds the screen image (desktop background, then every
 // visible window in z-order) into the screen surface, which GetDC(nullptr) also draws on,
-// and writes it as an opaque PNG.
+// and writes it as an opaque PNG. For a program unaware of DPI on a scaled monitor the
+// screen surface is the screen as the program sees it, and the picture is that stretched
+// onto the display as the real compositor stretches the program's windows.
 void ComposeScreen();
 bool WriteScreenPng(const std::string& APath);
-// The screen surface's top-left pixel row and geometry, for a host that shows it.
-const std::uint32_t* ScreenPixels(); // B,G,R,A rows, ScreenWidth × ScreenHeight, top-down
+// The display's picture, for a host that shows it: B,G,R,A rows of DisplayScreen(), top-down.
+const std::uint32_t* ScreenPixels();
 
 // ---- The shell's taskbar ---------------------------------------------------------------------
 // A strip along the bottom of the screen, above the windows, with one button per window the

@@ -64,8 +64,26 @@ void DeclareDpiAwareness(DpiAwareness AAwareness);
 bool PerMonitorAware();
 // The DPI the process sees as the system's: the primary monitor's once it is aware, else 96.
 UINT ProcessSystemDpi();
-// Both monitors together (the primary alone when there is no second one).
+// A monitor as the process sees it (Rect, in the coordinates of its windows) and as the display
+// has it (DisplayRect, in screen pixels). They differ only for a process unaware of DPI: the
+// system shows it every monitor at 96 DPI, a monitor of 1920 × 1200 at 144 DPI as 1280 × 800,
+// and the compositor stretches its windows back onto the display.
+struct Monitor {
+    RECT Rect{};
+    RECT DisplayRect{};
+    UINT Dpi = USER_DEFAULT_SCREEN_DPI;
+};
+// The primary first, at (0, 0), then the second one to its right if there is one.
+std::vector<Monitor> Monitors();
+// Both monitors together as the process sees them (the primary alone when there is no second).
 RECT VirtualScreen();
+// Both monitors together in the display's pixels: the size of the screen's picture.
+RECT DisplayScreen();
+// True when some monitor's DisplayRect differs from its Rect.
+bool DisplayStretched();
+// A display pixel as the process sees it, and the display pixel that shows a point it sees.
+POINT DisplayToScreen(POINT APoint);
+POINT ScreenToDisplay(POINT APoint);
 // The DPI of the monitor that holds the larger part of ARect (the primary on a tie or when
 // ARect touches neither).
 UINT MonitorDpiFor(const RECT& ARect);

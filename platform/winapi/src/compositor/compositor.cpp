@@ -427,6 +427,33 @@ bool GlassButtonInputCore(const InputEvent& AEvent) {
     return false;
 }
 
+// A program unaware of DPI is drawn at 96 DPI and its windows are stretched onto a scaled
+// monitor with a bilinear filter, as the real compositor does (the blur is the point: it is
+// what a user of such a program sees). The stand-in has one program, so the whole screen it
+// sees is stretched, each monitor by its own scale.
+void StretchOntoDisplay(Surface& AScreen, Surface& ADisplay) {
+    for (const sim::Monitor& monitor : sim::Monitors()) {
+        const RECT& from = monitor.Rect;
+        const RECT& to = monitor.DisplayRect;
+        const int fw = from.right - from.left, fh = from.bottom - from.top;
+        const int tw = to.right - to.left, th = to.bottom - to.top;
+        if (fw <= 0 || fh <= 0 || tw <= 0 || th <= 0)
+            continue;
+        PixmanImage source(pixman_image_create_bits(
+            PIXMAN_x8r8g8b8, fw, fh, AScreen.Row(from.top) + from.left, AScreen.Stride()));
+        if (!source)
+            continue;
+        pixman_transform_t scale;
+        pixman_transform_init_scale(&scale, pixman_fixed_t(pixman_int_to_fixed(fw) / tw),
+                                    pixman_fixed_t(pixman_int_to_fixed(fh) / th));
+        pixman_image_set_transform(source.get(), &scale);
+        pixman_image_set_filter(source.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(source.get(), PIXMAN_REPEAT_PAD);
+        pixman_image_composite32(PIXMAN_OP_SRC, source.get(), nullptr, ADisplay.Image(), 0, 0, 0, 0,
+                                 to.left, to.top, tw, th);
+    }
+}
+
 } // namespace
 
 bool GlassButtonInput(const InputEvent& AEvent) {
@@ -464,11 +491,13 @@ void sim::ComposeScreen() {
             continue;
         ComposeWindow(*screen, *window);
     }
+    if (std::shared_ptr<Surface> display = wm.DisplaySurface(); display && display != screen)
+        StretchOntoDisplay(*screen, *display);
 }
 
 bool sim::WriteScreenPng(const std::string& APath) {
     ComposeScreen();
-    HDC dc = WindowManager::Instance().MakeScreenDC();
+    HDC dc = WindowManager::Instance().MakeScreenDC(true);
     if (!dc)
         return false;
     const bool written = sim::WriteDCPng(dc, APath, true);

@@ -363,10 +363,16 @@ WindowManager& WM() {
     return WindowManager::Instance();
 }
 
-POINT ClampToScreen(int AX, int AY) {
-    const RECT screen = sim::VirtualScreen();
-    return {std::clamp(AX, 0, std::max(0, static_cast<int>(screen.right) - 1)),
-            std::clamp(AY, 0, std::max(0, static_cast<int>(screen.bottom) - 1))};
+POINT ClampTo(const RECT& AScreen, int AX, int AY) {
+    return {std::clamp(AX, 0, std::max(0, static_cast<int>(AScreen.right) - 1)),
+            std::clamp(AY, 0, std::max(0, static_cast<int>(AScreen.bottom) - 1))};
+}
+
+// The cursor moves to APoint as the program sees the screen.
+void MoveCursor(POINT APoint) {
+    const POINT p = ClampTo(sim::VirtualScreen(), APoint.x, APoint.y);
+    WM().SetCursorPosition(p);
+    WM().QueueInput(InputEvent{InputEvent::Kind::MouseMove, p, 0, sim::Ticks()});
 }
 
 void QueueAtCursor(InputEvent::Kind AKind, int AKey) {
@@ -401,7 +407,7 @@ BOOL GetCursorPos(LPPOINT lpPoint) {
 
 BOOL SetCursorPos(int X, int Y) {
     // Moving the cursor is a mouse move like any other.
-    sim::MouseMove(X, Y);
+    MoveCursor(POINT{X, Y});
     return TRUE;
 }
 
@@ -508,9 +514,7 @@ HWND SetFocus(HWND hWnd) {
 // ---- Simulation ------------------------------------------------------------------------
 
 void sim::MouseMove(int AX, int AY) {
-    const POINT p = ClampToScreen(AX, AY);
-    WM().SetCursorPosition(p);
-    WM().QueueInput(InputEvent{InputEvent::Kind::MouseMove, p, 0, sim::Ticks()});
+    MoveCursor(sim::DisplayToScreen(ClampTo(sim::DisplayScreen(), AX, AY)));
 }
 
 void sim::MouseDown(int AButton) {

@@ -339,7 +339,7 @@ LRESULT MenuWindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
 // Where the menu goes: aligned to (x, y) as the flags ask, then kept on the screen. A menu
 // that does not fit on one side opens to the other side of the point when it fits there.
 POINT PlaceMenu(int AX, int AY, SIZE ASize, UINT AFlags) {
-    const sim::Settings& s = sim::GetSettings();
+    const RECT screen = sim::Monitors()[0].Rect;
     int x = AX, y = AY;
     if (AFlags & TPM_RIGHTALIGN)
         x -= ASize.cx;
@@ -349,10 +349,10 @@ POINT PlaceMenu(int AX, int AY, SIZE ASize, UINT AFlags) {
         y -= ASize.cy;
     else if (AFlags & TPM_VCENTERALIGN)
         y -= ASize.cy / 2;
-    if (x + ASize.cx > s.ScreenWidth)
-        x = AX - ASize.cx >= 0 ? AX - ASize.cx : s.ScreenWidth - ASize.cx;
-    if (y + ASize.cy > s.ScreenHeight)
-        y = AY - ASize.cy >= 0 ? AY - ASize.cy : s.ScreenHeight - ASize.cy;
+    if (x + ASize.cx > screen.right)
+        x = AX - ASize.cx >= 0 ? AX - ASize.cx : screen.right - ASize.cx;
+    if (y + ASize.cy > screen.bottom)
+        y = AY - ASize.cy >= 0 ? AY - ASize.cy : screen.bottom - ASize.cy;
     return POINT{std::max(x, 0), std::max(y, 0)};
 }
 

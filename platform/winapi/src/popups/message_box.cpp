@@ -159,14 +159,14 @@ LRESULT BoxWindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
 }
 
 RECT PlaceBox(HWND AOwner, SIZE AWindowSize) {
-    const sim::Settings& s = sim::GetSettings();
-    RECT area{0, 0, s.ScreenWidth, s.ScreenHeight};
+    const RECT screen = sim::Monitors()[0].Rect;
+    RECT area = screen;
     if (AOwner)
         GetWindowRect(AOwner, &area);
     int x = (area.left + area.right - AWindowSize.cx) / 2;
     int y = (area.top + area.bottom - AWindowSize.cy) / 2;
-    x = std::clamp(x, 0, std::max(0, s.ScreenWidth - static_cast<int>(AWindowSize.cx)));
-    y = std::clamp(y, 0, std::max(0, s.ScreenHeight - static_cast<int>(AWindowSize.cy)));
+    x = std::clamp(x, 0, std::max(0, static_cast<int>(screen.right - AWindowSize.cx)));
+    y = std::clamp(y, 0, std::max(0, static_cast<int>(screen.bottom - AWindowSize.cy)));
     return RECT{x, y, x + AWindowSize.cx, y + AWindowSize.cy};
 }
 

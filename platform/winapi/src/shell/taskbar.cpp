@@ -58,7 +58,7 @@ std::vector<sim::TaskbarButton> Layout() {
     std::sort(listed.begin(), listed.end(), [](HWND a, HWND b) {
         return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
     });
-    const int screenWidth = sim::GetSettings().ScreenWidth;
+    const int screenWidth = sim::Monitors()[0].Rect.right;
     const int count = static_cast<int>(listed.size());
     const int room = screenWidth - 2 * Margin - ButtonGap * std::max(0, count - 1);
     const int width = count > 0 ? std::clamp(room / count, 1, ButtonWidth) : ButtonWidth;
@@ -210,8 +210,7 @@ void WatchWindows(HWND AHandle, UINT AMsg) {
 } // namespace
 
 RECT WorkArea() {
-    const sim::Settings& s = sim::GetSettings();
-    RECT area{0, 0, s.ScreenWidth, s.ScreenHeight};
+    RECT area = sim::Monitors()[0].Rect;
     if (gTaskbar && IsWindowVisible(gTaskbar))
         area.bottom = std::max(0, area.bottom - TaskbarHeight);
     return area;
@@ -233,10 +232,10 @@ void sim::ShowTaskbar(bool AShow) {
     cls.lpfnWndProc = TaskbarProc;
     cls.lpszClassName = TaskbarClassName;
     RegisterClassW(&cls); // already there after an earlier taskbar: that one is as good
-    const sim::Settings& s = sim::GetSettings();
+    const RECT screen = sim::Monitors()[0].Rect;
     gTaskbar = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TaskbarClassName, u"", WS_POPUP, 0,
-                               s.ScreenHeight - TaskbarHeight, s.ScreenWidth, TaskbarHeight,
-                               nullptr, nullptr, nullptr, nullptr);
+                               screen.bottom - TaskbarHeight, screen.right, TaskbarHeight, nullptr,
+                               nullptr, nullptr, nullptr);
     if (!gTaskbar)
         return;
     WindowManager::Instance().SetShellWatch(&WatchWindows);

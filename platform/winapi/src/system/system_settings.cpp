@@ -154,29 +154,104 @@ UINT ProcessSystemDpi() {
     return s.Awareness == DpiAwareness::Unaware ? USER_DEFAULT_SCREEN_DPI : s.Dpi;
 }
 
-RECT VirtualScreen() {
+std::vector<Monitor> Monitors() {
     const Settings& s = GetSettings();
-    RECT r{0, 0, s.ScreenWidth, s.ScreenHeight};
+    // An unaware process sees each monitor at 96 DPI, side by side as they stand.
+    const bool unaware = s.Awareness == DpiAwareness::Unaware;
+    const auto seen = [unaware](int AValue, UINT ADpi) {
+        return unaware ? MulDiv(AValue, USER_DEFAULT_SCREEN_DPI, static_cast<int>(ADpi)) : AValue;
+    };
+    std::vector<Monitor> monitors;
+    monitors.push_back({RECT{0, 0, seen(s.ScreenWidth, s.Dpi), seen(s.ScreenHeight, s.Dpi)},
+                        RECT{0, 0, s.ScreenWidth, s.ScreenHeight}, s.Dpi});
     if (s.Second.Width > 0 && s.Second.Height > 0) {
-        r.right += s.Second.Width;
-        r.bottom = std::max(r.bottom, static_cast<LONG>(s.Second.Height));
+        const LONG left = monitors[0].Rect.right;
+        monitors.push_back({RECT{left, 0, left + seen(s.Second.Width, s.Second.Dpi),
+                                 seen(s.Second.Height, s.Second.Dpi)},
+                            RECT{s.ScreenWidth, 0, s.ScreenWidth + s.Second.Width, s.Second.Height},
+                            s.Second.Dpi});
+    }
+    return monitors;
+}
+
+namespace {
+
+RECT Union(const std::vector<Monitor>& AMonitors, RECT Monitor::*AArea) {
+    RECT r{};
+    for (const Monitor& m : AMonitors) {
+        r.right = std::max(r.right, (m.*AArea).right);
+        r.bottom = std::max(r.bottom, (m.*AArea).bottom);
     }
     return r;
 }
 
+// The monitor whose area (AArea) holds APoint, else the nearest one along x.
+const Monitor& MonitorAt(const std::vector<Monitor>& AMonitors, POINT APoint,
+                         RECT Monitor::*AArea) {
+    return AMonitors.size() > 1 && APoint.x >= (AMonitors[1].*AArea).left ? AMonitors[1]
+                                                                          : AMonitors[0];
+}
+
+} // namespace
+
+RECT VirtualScreen() {
+    return Union(Monitors(), &Monitor::Rect);
+}
+
+RECT DisplayScreen() {
+    return Union(Monitors(), &Monitor::DisplayRect);
+}
+
+bool DisplayStretched() {
+    for (const Monitor& m : Monitors())
+        if (!EqualRect(&m.Rect, &m.DisplayRect))
+            return true;
+    return false;
+}
+
+namespace {
+
+// APoint in AFrom's area carried to the same place in ATo's, rounded down or up.
+POINT MapBetween(POINT APoint, const RECT& AFrom, const RECT& ATo, bool ARoundUp) {
+    const auto map = [ARoundUp](LONG AValue, LONG AFrom0, LONG AFromSize, LONG ATo0, LONG AToSize) {
+        if (AFromSize <= 0)
+            return ATo0;
+        const long long scaled = static_cast<long long>(AValue - AFrom0) * AToSize;
+        long long q = scaled / AFromSize;
+        if (scaled % AFromSize != 0 && (scaled < 0) != ARoundUp)
+            q += ARoundUp ? 1 : -1;
+        return ATo0 + static_cast<LONG>(q);
+    };
+    return {map(APoint.x, AFrom.left, AFrom.right - AFrom.left, ATo.left, ATo.right - ATo.left),
+            map(APoint.y, AFrom.top, AFrom.bottom - AFrom.top, ATo.top, ATo.bottom - ATo.top)};
+}
+
+} // namespace
+
+// The display's pixel x shows the point seen at floor(x × 96 / DPI); a point seen is shown
+// first at ceil(x × DPI / 96), so that the one maps back onto the other.
+POINT DisplayToScreen(POINT APoint) {
+    const std::vector<Monitor> monitors = Monitors();
+    const Monitor& m = MonitorAt(monitors, APoint, &Monitor::DisplayRect);
+    return MapBetween(APoint, m.DisplayRect, m.Rect, false);
+}
+
+POINT ScreenToDisplay(POINT APoint) {
+    const std::vector<Monitor> monitors = Monitors();
+    const Monitor& m = MonitorAt(monitors, APoint, &Monitor::Rect);
+    return MapBetween(APoint, m.Rect, m.DisplayRect, true);
+}
+
 UINT MonitorDpiFor(const RECT& ARect) {
-    const Settings& s = GetSettings();
-    if (s.Second.Width <= 0 || s.Second.Height <= 0)
-        return s.Dpi;
-    const auto overlap = [&ARect](LONG ALeft, LONG ATop, LONG ARight, LONG ABottom) {
-        const long long w = std::min(ARect.right, ARight) - std::max(ARect.left, ALeft);
-        const long long h = std::min(ARect.bottom, ABottom) - std::max(ARect.top, ATop);
+    const std::vector<Monitor> monitors = Monitors();
+    const auto overlap = [&ARect](const RECT& AArea) {
+        const long long w = std::min(ARect.right, AArea.right) - std::max(ARect.left, AArea.left);
+        const long long h = std::min(ARect.bottom, AArea.bottom) - std::max(ARect.top, AArea.top);
         return w > 0 && h > 0 ? w * h : 0LL;
     };
-    const long long primary = overlap(0, 0, s.ScreenWidth, s.ScreenHeight);
-    const long long second =
-        overlap(s.ScreenWidth, 0, s.ScreenWidth + s.Second.Width, s.Second.Height);
-    return second > primary ? s.Second.Dpi : s.Dpi;
+    if (monitors.size() > 1 && overlap(monitors[1].Rect) > overlap(monitors[0].Rect))
+        return monitors[1].Dpi;
+    return monitors[0].Dpi;
 }
 void SetTicks(DWORD AValue) {
     gTicks = AValue;
@@ -271,13 +346,12 @@ UINT GetDpiForSystem() {
 }
 
 int GetSystemMetricsForDpi(int nIndex, UINT dpi) {
-    const sim::Settings& s = sim::GetSettings();
     const sim::Metrics m = sim::MetricsForDpi(dpi);
     switch (nIndex) {
     case SM_CXSCREEN:
-        return s.ScreenWidth;
+        return sim::Monitors()[0].Rect.right;
     case SM_CYSCREEN:
-        return s.ScreenHeight;
+        return sim::Monitors()[0].Rect.bottom;
     case SM_CYCAPTION:
         return m.CyCaption;
     case SM_CXBORDER:

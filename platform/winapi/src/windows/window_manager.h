@@ -246,10 +246,13 @@ public:
     bool PaintDueFrame(HWND AHandle);
 
     std::shared_ptr<Surface> ScreenSurface(); // screen-sized; recreated when the size changes
+    // The display's picture: the screen surface itself, unless the screen the program sees is
+    // stretched onto the display (sim::DisplayStretched), then a surface of the display's size.
+    std::shared_ptr<Surface> DisplaySurface();
 
     // Device contexts made by GetDC/GetWindowDC/BeginPaint; ReleaseDC deletes only these.
     HDC MakeWindowDC(Window& AWindow, bool AClientOnly);
-    HDC MakeScreenDC();
+    HDC MakeScreenDC(bool ADisplay = false); // on the display's picture with ADisplay
     bool ReleaseMadeDC(HDC ADC);
 
     // -- Classes, text, keyboard, cursor, timers
@@ -350,6 +353,7 @@ private:
     std::uint64_t FDelivered = 0;
     std::vector<HDC> FMadeDCs;
     std::shared_ptr<Surface> FScreen;
+    std::shared_ptr<Surface> FDisplay;
     std::uintptr_t FNextHandle = 0x10000;
     ATOM FNextAtom = 0xC000;
     int FCascade = 0; // CW_USEDEFAULT positions

@@ -113,6 +113,18 @@ std::shared_ptr<Surface> WindowManager::ScreenSurface() {
     return FScreen;
 }
 
+std::shared_ptr<Surface> WindowManager::DisplaySurface() {
+    if (!sim::DisplayStretched()) {
+        FDisplay.reset();
+        return ScreenSurface();
+    }
+    const RECT display = sim::DisplayScreen();
+    const int w = std::max<int>(1, display.right), h = std::max<int>(1, display.bottom);
+    if (!FDisplay || FDisplay->Width() != w || FDisplay->Height() != h)
+        FDisplay = Surface::Create(w, h);
+    return FDisplay;
+}
+
 HDC WindowManager::MakeWindowDC(Window& AWindow, bool AClientOnly) {
     const RECT area =
         AClientOnly ? AWindow.ClientInWindow() : RECT{0, 0, AWindow.Size().cx, AWindow.Size().cy};
@@ -122,8 +134,8 @@ HDC WindowManager::MakeWindowDC(Window& AWindow, bool AClientOnly) {
     return dc;
 }
 
-HDC WindowManager::MakeScreenDC() {
-    auto screen = ScreenSurface();
+HDC WindowManager::MakeScreenDC(bool ADisplay) {
+    auto screen = ADisplay ? DisplaySurface() : ScreenSurface();
     if (!screen)
         return nullptr;
     HDC dc = CreateSurfaceDC(screen, POINT{0, 0}, RECT{0, 0, screen->Width(), screen->Height()},
@@ -341,6 +353,6 @@ int ReleaseDC(HWND, HDC hDC) {
 }
 
 const std::uint32_t* sim::ScreenPixels() {
-    auto screen = WM().ScreenSurface();
+    auto screen = WM().DisplaySurface();
     return screen ? screen->Row(0) : nullptr;
 }

@@ -107,7 +107,7 @@ MINMAXINFO QueryMinMaxInfo(HWND AHandle) {
     const Window* window = wm.Get(AHandle);
     if (!window)
         return info;
-    const sim::Settings& s = sim::GetSettings();
+    const RECT screen = sim::Monitors()[0].Rect;
     const RECT maximized = MaximizedRect(window->Style, window->ExStyle, window->Dpi);
     info.ptMaxSize = {maximized.right - maximized.left, maximized.bottom - maximized.top};
     info.ptMaxPosition = {maximized.left, maximized.top};
@@ -115,7 +115,7 @@ MINMAXINFO QueryMinMaxInfo(HWND AHandle) {
     const FrameInsets in = FrameInsetsFor(window->Style, window->ExStyle, window->Dpi);
     info.ptMinTrackSize = {in.Left + in.Right + 4 * sim::MetricsForDpi(window->Dpi).CxSize + 32,
                            in.Top + in.Bottom};
-    info.ptMaxTrackSize = {s.ScreenWidth + in.Left + in.Right, s.ScreenHeight + in.Top + in.Bottom};
+    info.ptMaxTrackSize = {screen.right + in.Left + in.Right, screen.bottom + in.Top + in.Bottom};
     wm.Deliver(AHandle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     return info;
 }
@@ -227,7 +227,6 @@ void WindowManager::BringToTop(HWND AHandle) {
 
 HWND WindowManager::Create(const CREATESTRUCTW& ACreate,
                            std::shared_ptr<const WindowClass> AClass) {
-    const sim::Settings& settings = sim::GetSettings();
     auto window = std::make_shared<Window>();
     window->Handle = reinterpret_cast<HWND>(FNextHandle);
     FNextHandle += HandleStep;
@@ -248,8 +247,9 @@ HWND WindowManager::Create(const CREATESTRUCTW& ACreate,
             x = y = 26 * (1 + FCascade++ % 8);
         }
         if (cx == CW_USEDEFAULT) {
-            cx = settings.ScreenWidth * 3 / 4;
-            cy = settings.ScreenHeight * 3 / 4;
+            const RECT screen = sim::Monitors()[0].Rect;
+            cx = screen.right * 3 / 4;
+            cy = screen.bottom * 3 / 4;
         }
     } else {
         if (x == CW_USEDEFAULT)
@@ -621,6 +621,7 @@ void WindowManager::Reset() {
         ObjectTable::Instance().Remove(dc);
     FMadeDCs.clear();
     FScreen.reset();
+    FDisplay.reset();
     FCascade = 0;
     // The system input filter belongs to the system (the compositor), not to a test: it stays.
 }
