@@ -241,6 +241,31 @@ TEST_F(Forms, ResourceIsReadIntoAFormAndTheWriterOutputReadsBackTheSame) {
     EXPECT_EQ(WriteComponentRes(copy.get()), written);
 }
 
+TEST_F(Forms, AFormIsScaledToTheDpiOfTheMonitorItsWindowIsMadeOn) {
+    sim::GetSettings().Dpi = 120;
+    sim::GetSettings().Second = {1280, 800, 192};
+    sim::DeclareDpiAwareness(sim::DpiAwareness::PerMonitorV2);
+    const struct {
+        const char* Left;
+        UINT Dpi;
+    } cases[] = {{"  Left = 0\n", 120}, {"  Left = 1400\n", 192}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Dpi);
+        std::string text = ResourceText();
+        text.replace(text.find("  Left = 0\n"), 11, c.Left);
+        text.replace(text.find("poScreenCenter"), 14, "poDesigned");
+        RegisterFormResource<TfrmResource>(text);
+        auto form = std::make_unique<TfrmResource>(nullptr);
+        ReadComponentRes(form.get(), text);
+        ASSERT_TRUE(form->HandleAllocated());
+        EXPECT_EQ(GetDpiForWindow(form->Handle()), c.Dpi);
+        EXPECT_EQ(form->PixelsPerInch(), static_cast<int>(c.Dpi));
+        EXPECT_EQ(form->ClientWidth(), MulDiv(300, static_cast<int>(c.Dpi), 96));
+        EXPECT_EQ(form->lbInfo->Width(), MulDiv(280, static_cast<int>(c.Dpi), 96));
+    }
+    RegisterFormResource<TfrmResource>(ResourceText());
+}
+
 TEST_F(Forms, AFailedReadInCreateFormLeavesNoFormAndNoWindow) {
     // The label's unknown property fails the read after the form and the label were made.
     static const std::string text = "object frmBroken: TfrmResource\n"

@@ -310,8 +310,9 @@ void TCustomForm::VisibleChanged() {
 
 void TCustomForm::Loaded() {
     TWinControl::Loaded();
-    // Designed at PixelsPerInch; drawn at the DPI the system shows the program's windows at.
-    ScaleToDpi(static_cast<int>(winutil::DpiForWindow(nullptr)), true);
+    // Designed at PixelsPerInch; drawn at the DPI of its window: the system's, or that of the
+    // monitor the window was made on, which tells a window made there nothing of it.
+    ScaleToDpi(static_cast<int>(CurrentDpi()), true);
     if (Visible())
         VisibleChanged();
 }
