@@ -379,6 +379,60 @@ TEST_F(PopupDesktop, ModalMessageBoxPicture) {
     EXPECT_EQ(shot.At(8, shot.Height - 4 - 10) & 0xFFFFFF, Rgb(GetSysColor(COLOR_BTNFACE)));
 }
 
+// A per-monitor aware owner on a 150 % monitor: its menu and its message box are laid out at
+// that DPI, every measure of the 96 DPI layout scaled (the inset 5, a separator 11, items of the
+// larger font's 22-pixel line and 12 of padding; the box's OK button 113 × 35, 18 from the
+// right, centred in a band of 63), and both stay on the owner's monitor.
+TEST_F(PopupDesktop, MenusAndMessageBoxesAreLaidOutAtTheirOwnersDpi) {
+    sim::GetSettings().Second = {1280, 800, 144};
+    sim::DeclareDpiAwareness(sim::DpiAwareness::PerMonitorV2);
+    SetWindowPos(Owner, nullptr, 1400, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ASSERT_EQ(GetDpiForWindow(Owner), 144u);
+
+    HMENU menu = MakeFileMenu();
+    RECT shown{};
+    POINT save{};
+    Then([&] {
+        shown = RectOf(TopWindow());
+        save = POINT{(shown.left + shown.right) / 2, shown.top + 5 + 2 * 34 + 17};
+        sim::MouseMove(save.x, save.y);
+        sim::MouseDown();
+        sim::MouseUp();
+    });
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 1500, 200, 0, Owner, nullptr), BOOL(IdSave));
+    EXPECT_EQ(shown.bottom - shown.top, 5 + 4 * 34 + 11 + 5);
+    EXPECT_GE(shown.right - shown.left, 180); // the minimum width, 120 at 96
+    DestroyMenu(menu);
+
+    sim::SetMessageBoxMode(sim::MessageBoxMode::Modal);
+    HWND box = nullptr;
+    RECT client{};
+    Then([&] {
+        box = TopWindow();
+        GetClientRect(box, &client);
+        POINT ok{client.right - 18 - 113 / 2, client.bottom - 14 - 35 / 2};
+        ClientToScreen(box, &ok);
+        sim::MouseMove(ok.x, ok.y);
+        sim::MouseDown();
+        sim::MouseUp();
+    });
+    EXPECT_EQ(MessageBoxW(Owner, u"Saved.", u"Demo", MB_OK), IDOK);
+    EXPECT_FALSE(IsWindow(box));
+    EXPECT_FALSE(StepsLeft());
+    EXPECT_EQ(client.right, 270); // the minimum width, 180 at 96
+
+    // Near the second monitor's right edge the menu opens leftwards, still on that monitor.
+    menu = MakeFileMenu();
+    Then([&] {
+        shown = RectOf(TopWindow());
+        sim::DismissMenu();
+    });
+    TrackPopupMenu(menu, TPM_RETURNCMD, 2550, 790, 0, Owner, nullptr);
+    EXPECT_EQ(shown.right, 2550);
+    EXPECT_EQ(shown.bottom, 790);
+    DestroyMenu(menu);
+}
+
 // ---- Hint windows ----------------------------------------------------------------------------
 
 TEST_F(PopupDesktop, HintWindowReportsEachShowAndPaintsInfoColours) {

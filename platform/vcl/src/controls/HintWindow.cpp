@@ -2,6 +2,7 @@
 
 #include "vcl/Graphics.h"
 
+#include "winutil/Dpi.h"
 #include "winutil/GdiGuards.h"
 #include "winutil/Win32.h"
 
@@ -10,8 +11,13 @@
 
 namespace {
 
-// The text sits this far inside the window's edges.
+// The text sits this far inside the window's edges, at 96 DPI.
 constexpr int kPadLeft = 4, kPadRight = 4, kPadTop = 2, kPadBottom = 2;
+
+// A padding at the hint window's DPI (the system's before it has a window).
+int Padding(HWND AHint, int AValue) {
+    return winutil::ScaleForDpi(AValue, winutil::DpiForWindow(AHint));
+}
 
 std::vector<String> SplitLines(const String& AText) {
     std::vector<String> lines(1);
@@ -97,8 +103,8 @@ TRect THintWindow::CalcHintRect(int AMaxWidth, const String& AHint, void*) {
     for (const String& line : lines)
         width = std::max(width, LineWidth(dc.Get(), line));
     int height = static_cast<int>(lines.size()) * LineHeight(dc.Get());
-    width = std::min(width + kPadLeft + kPadRight, std::max(AMaxWidth, 0));
-    return {0, 0, width, height + kPadTop + kPadBottom};
+    width = std::min(width + Padding(FHandle, kPadLeft + kPadRight), std::max(AMaxWidth, 0));
+    return {0, 0, width, height + Padding(FHandle, kPadTop + kPadBottom)};
 }
 
 HWND THintWindow::Handle() {
@@ -175,9 +181,10 @@ void THintWindow::Paint(HDC ADC) {
     SetBkMode(ADC, TRANSPARENT);
     SetTextColor(ADC, ColorToRGB(FFont->Color()));
     const int lineHeight = LineHeight(ADC);
-    int y = kPadTop;
+    int y = Padding(FHandle, kPadTop);
     for (const String& line : SplitLines(FCaption)) {
-        RECT r{kPadLeft, y, client.right - kPadRight, y + lineHeight};
+        RECT r{Padding(FHandle, kPadLeft), y, client.right - Padding(FHandle, kPadRight),
+               y + lineHeight};
         if (!line.empty())
             DrawTextW(ADC, winutil::Wide(line.c_str()), static_cast<int>(line.size()), &r,
                       DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);

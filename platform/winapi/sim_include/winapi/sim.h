@@ -75,6 +75,8 @@ struct Monitor {
 };
 // The primary first, at (0, 0), then the second one to its right if there is one.
 std::vector<Monitor> Monitors();
+// The monitor that holds APoint (seen by the process), else the nearest one along x.
+Monitor MonitorAt(POINT APoint);
 // Both monitors together as the process sees them (the primary alone when there is no second).
 RECT VirtualScreen();
 // Both monitors together in the display's pixels: the size of the screen's picture.

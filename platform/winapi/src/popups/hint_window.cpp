@@ -4,6 +4,7 @@
 #include "popups/popup_support.h"
 #include "winapi/commctrl.h"
 #include "windows/window_manager.h"
+#include "winutil/Dpi.h"
 #include "winutil/Text.h"
 
 #include <set>
@@ -12,7 +13,7 @@ namespace winapi::detail {
 
 namespace {
 
-constexpr int TextLeft = 4, TextTop = 2;
+constexpr int TextLeft = 4, TextTop = 2; // at 96 DPI; they scale with the hint's
 
 // Hints shown and not hidden since: a show while already shown reports nothing.
 std::set<HWND>& ShownHints() {
@@ -33,16 +34,18 @@ void PaintHint(HWND AWnd, HDC ADC) {
     OutlineRect(ADC, client, GetSysColor(COLOR_INFOTEXT));
 
     std::u16string text = HintText(AWnd);
-    HFONT font = CreateSystemFont(SystemFont::Status);
+    const UINT dpi = PopupDpi(AWnd);
+    const int textLeft = winutil::ScaleForDpi(TextLeft, dpi);
+    HFONT font = CreateSystemFont(SystemFont::Status, dpi);
     const winutil::FontObject fontGuard(font);
     const winutil::SelectedObject selectFont(ADC, font);
     SetBkMode(ADC, TRANSPARENT);
     SetTextColor(ADC, GetSysColor(COLOR_INFOTEXT));
     TEXTMETRICW tm{};
     GetTextMetricsW(ADC, &tm);
-    int y = TextTop;
+    int y = winutil::ScaleForDpi(TextTop, dpi);
     for (const std::u16string& line : SplitLines(text)) {
-        RECT r{TextLeft, y, client.right - TextLeft + 2, y + tm.tmHeight};
+        RECT r{textLeft, y, client.right - textLeft + 2, y + tm.tmHeight};
         if (!line.empty())
             DrawTextW(ADC, line.c_str(), static_cast<int>(line.size()), &r,
                       DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);

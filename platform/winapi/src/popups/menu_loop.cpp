@@ -22,6 +22,7 @@
 #include "popups/popup_support.h"
 #include "winapi/popups.h"
 #include "windows/window_manager.h"
+#include "winutil/Dpi.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,8 +34,9 @@ namespace {
 
 constexpr const WCHAR* MenuClassName = u"#32768";
 
-// Geometry of the menu window, client coordinates. The client is the whole window: the
-// menu draws its own one-pixel border.
+// Geometry of the menu window at 96 DPI, client coordinates; at another DPI every measure but
+// the one-pixel lines scales with it. The client is the whole window: the menu draws its own
+// one-pixel border.
 constexpr int Inset = 3;           // the border and the padding inside it
 constexpr int MinItemHeight = 22;  // the height of an item of the default profile
 constexpr int SeparatorHeight = 7; // a separator line with space above and below
@@ -43,6 +45,7 @@ constexpr int ArrowRoom = 22;      // right of the shortcuts, where a submenu ar
 constexpr int MinWidth = 120;
 
 struct MenuLayout {
+    UINT Dpi = USER_DEFAULT_SCREEN_DPI;
     std::vector<RECT> Items; // one rectangle per item
     int GutterWidth = 0;     // the image and check mark column at the left of each item
     int TextLeft = 0;        // captions start here (item-relative)
@@ -50,9 +53,10 @@ struct MenuLayout {
     SIZE Size{};
 };
 
-MenuLayout ComputeLayout(const std::vector<MenuItem>& AItems) {
-    MeasureDC measure(SystemFont::Menu);
-    int imageWidth = 16, imageHeight = 16;
+MenuLayout ComputeLayout(const std::vector<MenuItem>& AItems, UINT ADpi) {
+    const auto scaled = [ADpi](int AValue) { return winutil::ScaleForDpi(AValue, ADpi); };
+    MeasureDC measure(SystemFont::Menu, ADpi);
+    int imageWidth = scaled(16), imageHeight = scaled(16);
     for (const MenuItem& item : AItems) {
         BITMAP bm{};
         if (item.Image && GetObjectW(item.Image, sizeof(bm), &bm)) {
@@ -72,21 +76,24 @@ MenuLayout ComputeLayout(const std::vector<MenuItem>& AItems) {
     }
 
     MenuLayout layout;
-    layout.GutterWidth = imageWidth + 12;
-    layout.TextLeft = layout.GutterWidth + 6;
+    layout.Dpi = ADpi;
+    const int inset = scaled(Inset), arrowRoom = scaled(ArrowRoom);
+    layout.GutterWidth = imageWidth + scaled(12);
+    layout.TextLeft = layout.GutterWidth + scaled(6);
     int itemWidth = layout.TextLeft + captionWidth +
-                    (shortcutWidth ? ShortcutGap + shortcutWidth : 0) + ArrowRoom;
-    itemWidth = std::max(itemWidth, MinWidth - 2 * Inset);
-    layout.ShortcutRight = itemWidth - ArrowRoom;
-    const int itemHeight = std::max({MinItemHeight, textHeight + 8, imageHeight + 6});
+                    (shortcutWidth ? scaled(ShortcutGap) + shortcutWidth : 0) + arrowRoom;
+    itemWidth = std::max(itemWidth, scaled(MinWidth) - 2 * inset);
+    layout.ShortcutRight = itemWidth - arrowRoom;
+    const int itemHeight =
+        std::max({scaled(MinItemHeight), textHeight + scaled(8), imageHeight + scaled(6)});
 
-    int y = Inset;
+    int y = inset;
     for (const MenuItem& item : AItems) {
-        const int h = item.Separator ? SeparatorHeight : itemHeight;
-        layout.Items.push_back(RECT{Inset, y, Inset + itemWidth, y + h});
+        const int h = item.Separator ? scaled(SeparatorHeight) : itemHeight;
+        layout.Items.push_back(RECT{inset, y, inset + itemWidth, y + h});
         y += h;
     }
-    layout.Size = SIZE{itemWidth + 2 * Inset, y + Inset};
+    layout.Size = SIZE{itemWidth + 2 * inset, y + inset};
     return layout;
 }
 
@@ -268,7 +275,7 @@ void PaintMenu(HDC ADC, const Tracker& ATracker) {
     FillSolid(ADC, whole, GetSysColor(COLOR_MENU));
     OutlineRect(ADC, whole, GetSysColor(COLOR_BTNSHADOW));
 
-    HFONT font = CreateSystemFont(SystemFont::Menu);
+    HFONT font = CreateSystemFont(SystemFont::Menu, layout.Dpi);
     const winutil::FontObject fontGuard(font);
     const winutil::SelectedObject selectFont(ADC, font);
     SetBkMode(ADC, TRANSPARENT);
@@ -339,7 +346,7 @@ LRESULT MenuWindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
 // Where the menu goes: aligned to (x, y) as the flags ask, then kept on the screen. A menu
 // that does not fit on one side opens to the other side of the point when it fits there.
 POINT PlaceMenu(int AX, int AY, SIZE ASize, UINT AFlags) {
-    const RECT screen = sim::Monitors()[0].Rect;
+    const RECT screen = sim::MonitorAt(POINT{AX, AY}).Rect;
     int x = AX, y = AY;
     if (AFlags & TPM_RIGHTALIGN)
         x -= ASize.cx;
@@ -350,10 +357,10 @@ POINT PlaceMenu(int AX, int AY, SIZE ASize, UINT AFlags) {
     else if (AFlags & TPM_VCENTERALIGN)
         y -= ASize.cy / 2;
     if (x + ASize.cx > screen.right)
-        x = AX - ASize.cx >= 0 ? AX - ASize.cx : screen.right - ASize.cx;
+        x = AX - ASize.cx >= screen.left ? AX - ASize.cx : screen.right - ASize.cx;
     if (y + ASize.cy > screen.bottom)
-        y = AY - ASize.cy >= 0 ? AY - ASize.cy : screen.bottom - ASize.cy;
-    return POINT{std::max(x, 0), std::max(y, 0)};
+        y = AY - ASize.cy >= screen.top ? AY - ASize.cy : screen.bottom - ASize.cy;
+    return POINT{std::max<int>(x, screen.left), std::max<int>(y, screen.top)};
 }
 
 // Runs the loop until the tracker is done; returns the exit code of a quit it took.
@@ -413,7 +420,7 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
     tracker.Owner = hWnd;
     tracker.Flags = uFlags;
     tracker.Items = menu->Items; // the loop shows what the menu held when it opened
-    tracker.Layout = ComputeLayout(tracker.Items);
+    tracker.Layout = ComputeLayout(tracker.Items, PopupDpi(hWnd));
     const POINT at = PlaceMenu(x, y, tracker.Layout.Size, uFlags);
 
     EnsureSystemClass(MenuClassName, MenuWindowProc, CS_DROPSHADOW);

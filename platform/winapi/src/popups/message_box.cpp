@@ -11,6 +11,7 @@
 #include "popups/popup_support.h"
 #include "winapi/popups.h"
 #include "windows/window_manager.h"
+#include "winutil/Dpi.h"
 #include "winutil/Text.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ constexpr const WCHAR* BoxClassName = u"#32770";
 constexpr DWORD BoxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD BoxExStyle = WS_EX_DLGMODALFRAME;
 
-// Client geometry of the default profile.
+// Client geometry of the default profile at 96 DPI; it scales with the box's DPI.
 constexpr int TextMargin = 20;
 constexpr int BandHeight = 42;
 constexpr int ButtonWidth = 75, ButtonHeight = 23, ButtonMargin = 12;
@@ -32,6 +33,8 @@ constexpr int MinClientWidth = 180;
 sim::MessageBoxMode gMode = sim::MessageBoxMode::ConfirmAtOnce;
 
 struct Box {
+    UINT Dpi = USER_DEFAULT_SCREEN_DPI;
+    int TextMargin = 0, BandHeight = 0; // at the box's DPI
     std::vector<std::u16string> Lines;
     int LineHeight = 0;
     SIZE Client{};
@@ -46,7 +49,8 @@ Box* BoxOf(HWND AWnd) {
 }
 
 void LayOut(Box& ABox, const std::u16string& AText) {
-    MeasureDC measure(SystemFont::Message);
+    const auto scaled = [&ABox](int AValue) { return winutil::ScaleForDpi(AValue, ABox.Dpi); };
+    MeasureDC measure(SystemFont::Message, ABox.Dpi);
     ABox.Lines = SplitLines(AText);
     int width = 0;
     for (const std::u16string& line : ABox.Lines) {
@@ -55,29 +59,31 @@ void LayOut(Box& ABox, const std::u16string& AText) {
         ABox.LineHeight = std::max<int>(ABox.LineHeight, size.cy);
     }
     const int textHeight = ABox.LineHeight * static_cast<int>(ABox.Lines.size());
-    ABox.Client.cx = std::max(width + 2 * TextMargin, MinClientWidth);
-    ABox.Client.cy = textHeight + 2 * TextMargin + BandHeight;
-    const int bandTop = ABox.Client.cy - BandHeight;
-    ABox.Button.right = ABox.Client.cx - ButtonMargin;
-    ABox.Button.left = ABox.Button.right - ButtonWidth;
-    ABox.Button.top = bandTop + (BandHeight - ButtonHeight) / 2;
-    ABox.Button.bottom = ABox.Button.top + ButtonHeight;
+    ABox.TextMargin = scaled(TextMargin);
+    ABox.BandHeight = scaled(BandHeight);
+    ABox.Client.cx = std::max(width + 2 * ABox.TextMargin, scaled(MinClientWidth));
+    ABox.Client.cy = textHeight + 2 * ABox.TextMargin + ABox.BandHeight;
+    const int bandTop = ABox.Client.cy - ABox.BandHeight;
+    ABox.Button.right = ABox.Client.cx - scaled(ButtonMargin);
+    ABox.Button.left = ABox.Button.right - scaled(ButtonWidth);
+    ABox.Button.top = bandTop + (ABox.BandHeight - scaled(ButtonHeight)) / 2;
+    ABox.Button.bottom = ABox.Button.top + scaled(ButtonHeight);
 }
 
 void PaintBox(HDC ADC, const Box& ABox) {
-    const int bandTop = ABox.Client.cy - BandHeight;
+    const int bandTop = ABox.Client.cy - ABox.BandHeight;
     FillSolid(ADC, RECT{0, 0, ABox.Client.cx, bandTop}, GetSysColor(COLOR_WINDOW));
     FillSolid(ADC, RECT{0, bandTop, ABox.Client.cx, ABox.Client.cy}, GetSysColor(COLOR_BTNFACE));
     FillSolid(ADC, RECT{0, bandTop, ABox.Client.cx, bandTop + 1}, GetSysColor(COLOR_3DLIGHT));
 
-    HFONT font = CreateSystemFont(SystemFont::Message);
+    HFONT font = CreateSystemFont(SystemFont::Message, ABox.Dpi);
     const winutil::FontObject fontGuard(font);
     const winutil::SelectedObject selectFont(ADC, font);
     SetBkMode(ADC, TRANSPARENT);
     SetTextColor(ADC, GetSysColor(COLOR_WINDOWTEXT));
-    int y = TextMargin;
+    int y = ABox.TextMargin;
     for (const std::u16string& line : ABox.Lines) {
-        RECT r{TextMargin, y, ABox.Client.cx - TextMargin, y + ABox.LineHeight};
+        RECT r{ABox.TextMargin, y, ABox.Client.cx - ABox.TextMargin, y + ABox.LineHeight};
         DrawTextW(ADC, line.c_str(), static_cast<int>(line.size()), &r,
                   DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
         y += ABox.LineHeight;
@@ -159,22 +165,27 @@ LRESULT BoxWindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
 }
 
 RECT PlaceBox(HWND AOwner, SIZE AWindowSize) {
-    const RECT screen = sim::Monitors()[0].Rect;
-    RECT area = screen;
+    RECT area = sim::Monitors()[0].Rect;
     if (AOwner)
         GetWindowRect(AOwner, &area);
+    // Centred on the owner, kept on the monitor that holds the owner's middle.
+    const RECT screen =
+        sim::MonitorAt(POINT{(area.left + area.right) / 2, (area.top + area.bottom) / 2}).Rect;
     int x = (area.left + area.right - AWindowSize.cx) / 2;
     int y = (area.top + area.bottom - AWindowSize.cy) / 2;
-    x = std::clamp(x, 0, std::max(0, static_cast<int>(screen.right - AWindowSize.cx)));
-    y = std::clamp(y, 0, std::max(0, static_cast<int>(screen.bottom - AWindowSize.cy)));
+    x = std::clamp(x, static_cast<int>(screen.left),
+                   std::max<int>(screen.left, screen.right - AWindowSize.cx));
+    y = std::clamp(y, static_cast<int>(screen.top),
+                   std::max<int>(screen.top, screen.bottom - AWindowSize.cy));
     return RECT{x, y, x + AWindowSize.cx, y + AWindowSize.cy};
 }
 
 int RunModalBox(HWND AOwner, const std::u16string& AText, const std::u16string& ACaption) {
     Box box;
+    box.Dpi = PopupDpi(AOwner);
     LayOut(box, AText);
     RECT frame{0, 0, box.Client.cx, box.Client.cy};
-    AdjustWindowRectEx(&frame, BoxStyle, FALSE, BoxExStyle);
+    AdjustWindowRectExForDpi(&frame, BoxStyle, FALSE, BoxExStyle, box.Dpi);
     const RECT at = PlaceBox(AOwner, SIZE{frame.right - frame.left, frame.bottom - frame.top});
 
     EnsureSystemClass(BoxClassName, BoxWindowProc);

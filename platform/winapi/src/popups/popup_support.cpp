@@ -18,10 +18,10 @@ void EnsureSystemClass(LPCWSTR AName, WNDPROC AProc, UINT AStyle) {
     RegisterClassW(&cls);
 }
 
-HFONT CreateSystemFont(SystemFont AWhich) {
+HFONT CreateSystemFont(SystemFont AWhich, UINT ADpi) {
     NONCLIENTMETRICSW ncm{};
     ncm.cbSize = sizeof(ncm);
-    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0))
+    if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0, ADpi))
         return nullptr;
     const LOGFONTW& lf = AWhich == SystemFont::Menu      ? ncm.lfMenuFont
                          : AWhich == SystemFont::Message ? ncm.lfMessageFont
@@ -29,8 +29,13 @@ HFONT CreateSystemFont(SystemFont AWhich) {
     return CreateFontIndirectW(&lf);
 }
 
-MeasureDC::MeasureDC(SystemFont AFont)
-    : FDC(CreateCompatibleDC(nullptr)), FFont(CreateSystemFont(AFont)),
+UINT PopupDpi(HWND AOwner) {
+    const UINT dpi = AOwner ? GetDpiForWindow(AOwner) : 0;
+    return dpi ? dpi : GetDpiForSystem();
+}
+
+MeasureDC::MeasureDC(SystemFont AFont, UINT ADpi)
+    : FDC(CreateCompatibleDC(nullptr)), FFont(CreateSystemFont(AFont, ADpi)),
       FOld(FDC && FFont ? SelectObject(FDC, FFont) : nullptr) {}
 
 MeasureDC::~MeasureDC() {

@@ -17,13 +17,15 @@ namespace winapi::detail {
 void EnsureSystemClass(LPCWSTR AName, WNDPROC AProc, UINT AStyle = 0);
 
 enum class SystemFont { Menu, Message, Status };
-// A font made from the current non-client metrics; the caller owns it.
-HFONT CreateSystemFont(SystemFont AWhich);
+// A font made from the non-client metrics at ADpi; the caller owns it.
+HFONT CreateSystemFont(SystemFont AWhich, UINT ADpi);
+// The DPI a popup that belongs to AOwner is drawn at: its owner's, else the system's.
+UINT PopupDpi(HWND AOwner);
 
 // A screen DC with a system font selected, for measuring text.
 class MeasureDC {
 public:
-    explicit MeasureDC(SystemFont AFont);
+    MeasureDC(SystemFont AFont, UINT ADpi);
     ~MeasureDC();
     MeasureDC(const MeasureDC&) = delete;
     MeasureDC& operator=(const MeasureDC&) = delete;

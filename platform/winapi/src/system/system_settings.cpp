@@ -194,6 +194,11 @@ const Monitor& MonitorAt(const std::vector<Monitor>& AMonitors, POINT APoint,
 
 } // namespace
 
+Monitor MonitorAt(POINT APoint) {
+    const std::vector<Monitor> monitors = Monitors();
+    return MonitorAt(monitors, APoint, &Monitor::Rect);
+}
+
 RECT VirtualScreen() {
     return Union(Monitors(), &Monitor::Rect);
 }
