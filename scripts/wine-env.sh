@@ -1,6 +1,9 @@
 # Sourced by the scripts that run the Windows build: a private Xvfb display and a fresh Wine
 # prefix, both taken away when the calling script exits.
 #
+# KIVO_WINE_DPI (96 unless set) is the prefix's system DPI (LogPixels), and KIVO_WINE_SCREEN
+# (1280x800 unless set) the display's size: 144 on 1920x1200 is a screen at 150 %.
+#
 # The prefix is set so that Wine draws the windows' frames itself (X11 driver: Decorated=N,
 # Managed=N), as Windows does, instead of leaving them to an X window manager: the frame the
 # components meet is then the system's own. It runs in the classic look (see below).
@@ -13,7 +16,8 @@ wine_env_cleanup() {
 }
 trap wine_env_cleanup EXIT
 # The simulated desktop's screen size, so that the scripts' screen points mean the same place.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$wine_env_dir/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "${KIVO_WINE_SCREEN:-1280x800}x24" -nolisten tcp \
+    3>"$wine_env_dir/display" 2>/dev/null &
 wine_env_xvfb=$!
 for _ in $(seq 100); do [ -s "$wine_env_dir/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$wine_env_dir/display")"
@@ -40,6 +44,10 @@ wine_env_visual_style 0
 metrics='HKCU\Control Panel\Desktop\WindowMetrics'
 wine reg add "$metrics" /v CaptionHeight /d -315 /f >/dev/null 2>&1
 wine reg add "$metrics" /v CaptionWidth /d -390 /f >/dev/null 2>&1
+# The system DPI a new program starts with. Wine scales the metrics above (in twips) by it, and
+# a program aware of DPI is told it; Wine moves no window between DPIs.
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "${KIVO_WINE_DPI:-96}" /f \
+    >/dev/null 2>&1
 # The manifest tests (tests/windows/manifest_check.cpp) run as on Windows 10: a manifest decides
 # the version a program is told only on a release after Windows 8, and the prefix reports 7.
 for program in manifest.exe without_manifest.exe; do

@@ -6,9 +6,15 @@
 # what: <name>.themed.lines for the themed look (its caption places the menu otherwise),
 # <name>.windows.lines for the Windows build, <name>.themed.windows.lines where both differ.
 #
+# Each also runs at 150 % in the classic look, its window points scaled (run_scenario.cmake): on
+# the stand-in on a 1920 × 1200 screen at 144 DPI, on Windows in a third Wine prefix whose system
+# DPI is 144 on a screen of that size (the tests labelled "dpi-prefix"). Its lines are
+# <name>.150.lines (<name>.150.windows.lines where the Windows build differs).
+#
 #   kivo_scenario_tests(<test name prefix>)
 #
-# The classic tests are named <prefix>.<program>.<name>, the themed <prefix>.themed.<program>.<name>.
+# The classic tests are named <prefix>.<program>.<name>, the themed <prefix>.themed.<program>.<name>,
+# those at 150 % <prefix>.150.<program>.<name>.
 function(kivo_scenario_tests prefix)
     set(root ${PROJECT_SOURCE_DIR}/tests/scenarios)
     foreach(program ${KIVO_PROGRAMS})
@@ -18,46 +24,61 @@ function(kivo_scenario_tests prefix)
         endif()
         foreach(script ${scripts})
             get_filename_component(name ${script} NAME_WE)
-            foreach(look classic themed)
+            foreach(look classic themed 150)
                 # The most particular expected lines there are, first to last.
                 set(variants ${name}.lines)
                 if(look STREQUAL "themed")
                     set(variants ${name}.themed.lines ${name}.lines)
+                elseif(look STREQUAL "150")
+                    set(variants ${name}.150.lines)
                 endif()
                 if(KIVO_WINDOWS)
                     list(TRANSFORM variants REPLACE "[.]lines$" ".windows.lines"
                          OUTPUT_VARIABLE windows_variants)
                     set(variants ${windows_variants} ${variants})
                 endif()
+                set(expected "")
                 foreach(variant ${variants})
                     if(EXISTS ${root}/${program}/${variant})
                         set(expected ${root}/${program}/${variant})
                         break()
                     endif()
                 endforeach()
+                if(NOT expected)
+                    message(FATAL_ERROR "tests/scenarios/${program} has no ${variants}")
+                endif()
+                set(dpi 96)
+                if(look STREQUAL "150")
+                    set(dpi 144)
+                endif()
                 if(KIVO_WINDOWS)
                     set(options "")
-                elseif(look STREQUAL "classic")
-                    set(options "--composition;off;--themes;off")
-                else()
+                elseif(look STREQUAL "themed")
                     set(options "--composition;off;--themes;on")
+                else()
+                    set(options "--composition;off;--themes;off")
+                    if(look STREQUAL "150")
+                        list(APPEND options --screen 1920x1200 --dpi ${dpi})
+                    endif()
                 endif()
                 if(look STREQUAL "classic")
                     set(test ${prefix}.${program}.${name})
                 else()
-                    set(test ${prefix}.themed.${program}.${name})
+                    set(test ${prefix}.${look}.${program}.${name})
                 endif()
                 add_test(NAME ${test}
                          COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}>
                                  -DSCRIPT=${script} -DEXPECTED=${expected}
                                  -DOUT=${CMAKE_CURRENT_BINARY_DIR}/scenarios/${look}/${program}/${name}
                                  "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
-                                 "-DOPTIONS=${options}"
+                                 "-DOPTIONS=${options}" -DDPI=${dpi}
                                  -P ${root}/run_scenario.cmake)
                 # Real input goes to whatever window is under the pointer: one program at a time.
                 set_tests_properties(${test} PROPERTIES RESOURCE_LOCK desktop TIMEOUT 180)
                 if(KIVO_WINDOWS AND look STREQUAL "themed")
                     set_tests_properties(${test} PROPERTIES LABELS themed-prefix)
+                elseif(KIVO_WINDOWS AND look STREQUAL "150")
+                    set_tests_properties(${test} PROPERTIES LABELS dpi-prefix)
                 endif()
             endforeach()
         endforeach()
