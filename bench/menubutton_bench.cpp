@@ -4,6 +4,7 @@
 //   a full repaint of a maximised window's bar on the 1280 × 800 screen against clearing and
 //   copying the screen's bytes; goal, composited (the bar is then the whole window): at most
 //   three times it. Classic, the bar is the caption strip alone.
+// Each at 100 % and at 200 % (a 2560 × 1600 screen, the form and its pictures twice the size).
 // The same source runs on the stand-in and on Windows; on Windows a look the system does not
 // run in is skipped (form_scene.h).
 #include "KivoMenuButton.h"
@@ -42,7 +43,7 @@ TBenchMenuButton* AddMenuButton(TForm* AForm) {
 
 // kscpNone: a hover change repaints only the button's own strip.
 void BM_MenuButtonClassicHoverChange(benchmark::State& AState) {
-    FormScene scene(AState, Look::Classic, false);
+    FormScene scene(AState, Look::Classic, false, kivo::bench::DpiArgument(AState, 0));
     if (!scene.Ready())
         return;
     TBenchMenuButton* button = AddMenuButton(scene.Form());
@@ -53,10 +54,10 @@ void BM_MenuButtonClassicHoverChange(benchmark::State& AState) {
         button->SetState(state);
     }
 }
-BENCHMARK(BM_MenuButtonClassicHoverChange);
+BENCHMARK(BM_MenuButtonClassicHoverChange)->Apply(kivo::bench::AtScales);
 
 void BM_MenuButtonClassicSystemFrame(benchmark::State& AState) {
-    FormScene scene(AState, Look::Classic, false);
+    FormScene scene(AState, Look::Classic, false, kivo::bench::DpiArgument(AState, 0));
     if (!scene.Ready())
         return;
     AddMenuButton(scene.Form());
@@ -64,23 +65,24 @@ void BM_MenuButtonClassicSystemFrame(benchmark::State& AState) {
     for (auto _ : AState)
         DefWindowProcW(window, WM_NCPAINT, 1, 0);
 }
-BENCHMARK(BM_MenuButtonClassicSystemFrame);
+BENCHMARK(BM_MenuButtonClassicSystemFrame)->Apply(kivo::bench::AtScales);
 
 void BM_MenuButtonMaximizedRepaint(benchmark::State& AState) {
-    FormScene scene(AState, kivo::bench::LookArgument(AState), true);
+    FormScene scene(AState, kivo::bench::LookArgument(AState), true,
+                    kivo::bench::DpiArgument(AState, 1));
     if (!scene.Ready())
         return;
     TBenchMenuButton* button = AddMenuButton(scene.Form());
     for (auto _ : AState)
         button->PaintCaptionBar(false);
 }
-BENCHMARK(BM_MenuButtonMaximizedRepaint)->Apply(kivo::bench::ClassicAndComposited);
+BENCHMARK(BM_MenuButtonMaximizedRepaint)->Apply(kivo::bench::ClassicAndCompositedAtScales);
 
 // The floor for a buffer that is cleared and then copied to the window: the same bytes.
-void BM_MenuButtonMemsetMemcpy1280x800(benchmark::State& AState) {
+void BM_MenuButtonMemsetMemcpyScreen(benchmark::State& AState) {
     kivo::bench::ClearAndCopyScreenBytes(AState);
 }
-BENCHMARK(BM_MenuButtonMemsetMemcpy1280x800);
+BENCHMARK(BM_MenuButtonMemsetMemcpyScreen)->Apply(kivo::bench::AtScales);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 //   a full repaint of a maximised window's bar on the 1280 × 800 screen against clearing and
 //   copying the screen's bytes; goal, composited (the bar is then the whole window): at most
 //   three times it. Classic, the bar is the caption strip alone.
+// Each at 100 % and at 200 % (a 2560 × 1600 screen, the form and its pictures twice the size).
 // The same source runs on the stand-in and on Windows; on Windows a look the system does not
 // run in is skipped (form_scene.h).
 #include "KivoToolbar.h"
@@ -43,7 +44,7 @@ TBenchToolbar* AddToolbar(TForm* AForm) {
 }
 
 void BM_ClassicHoverChange(benchmark::State& AState) {
-    FormScene scene(AState, Look::Classic, false);
+    FormScene scene(AState, Look::Classic, false, kivo::bench::DpiArgument(AState, 0));
     if (!scene.Ready())
         return;
     TBenchToolbar* toolbar = AddToolbar(scene.Form());
@@ -53,10 +54,10 @@ void BM_ClassicHoverChange(benchmark::State& AState) {
         i = (i + 1) % 3;
     }
 }
-BENCHMARK(BM_ClassicHoverChange);
+BENCHMARK(BM_ClassicHoverChange)->Apply(kivo::bench::AtScales);
 
 void BM_ClassicSystemFrame(benchmark::State& AState) {
-    FormScene scene(AState, Look::Classic, false);
+    FormScene scene(AState, Look::Classic, false, kivo::bench::DpiArgument(AState, 0));
     if (!scene.Ready())
         return;
     AddToolbar(scene.Form());
@@ -64,23 +65,24 @@ void BM_ClassicSystemFrame(benchmark::State& AState) {
     for (auto _ : AState)
         DefWindowProcW(window, WM_NCPAINT, 1, 0);
 }
-BENCHMARK(BM_ClassicSystemFrame);
+BENCHMARK(BM_ClassicSystemFrame)->Apply(kivo::bench::AtScales);
 
 void BM_MaximizedRepaint(benchmark::State& AState) {
-    FormScene scene(AState, kivo::bench::LookArgument(AState), true);
+    FormScene scene(AState, kivo::bench::LookArgument(AState), true,
+                    kivo::bench::DpiArgument(AState, 1));
     if (!scene.Ready())
         return;
     TBenchToolbar* toolbar = AddToolbar(scene.Form());
     for (auto _ : AState)
         toolbar->PaintCaptionBar(nullptr, false);
 }
-BENCHMARK(BM_MaximizedRepaint)->Apply(kivo::bench::ClassicAndComposited);
+BENCHMARK(BM_MaximizedRepaint)->Apply(kivo::bench::ClassicAndCompositedAtScales);
 
 // The floor for a buffer that is cleared and then copied to the window: the same bytes.
-void BM_MemsetMemcpy1280x800(benchmark::State& AState) {
+void BM_MemsetMemcpyScreen(benchmark::State& AState) {
     kivo::bench::ClearAndCopyScreenBytes(AState);
 }
-BENCHMARK(BM_MemsetMemcpy1280x800);
+BENCHMARK(BM_MemsetMemcpyScreen)->Apply(kivo::bench::AtScales);
 
 } // namespace
 

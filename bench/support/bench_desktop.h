@@ -4,6 +4,8 @@
 // so a benchmark of a look the system does not run in is skipped (the Wine prefix of
 // scripts/wine-env.sh runs the classic look).
 
+#include "winutil/Win32.h"
+
 #include <string>
 #include <vector>
 
@@ -23,9 +25,11 @@ inline const char* LookName(Look ALook) {
     return "?";
 }
 
-// A fresh desktop in ALook, nothing on it yet. False, with the reason in AWhyNot, when this
-// platform cannot give that look.
-bool PrepareDesktop(Look ALook, std::string& AWhyNot);
+// A fresh desktop in ALook at ADpi, nothing on it yet: on the stand-in a screen of 1280 × 800
+// at 96 DPI scaled by ADpi / 96, the process per-monitor aware; on Windows the system's own,
+// which must run at ADpi. False, with the reason in AWhyNot, when this platform cannot give
+// that look or that DPI.
+bool PrepareDesktop(Look ALook, UINT ADpi, std::string& AWhyNot);
 
 // The options that start a program in ALook: on the stand-in its --composition and --themes;
 // none on Windows, where a program runs in the system's look. False, with the reason in

@@ -1,21 +1,24 @@
 // The scene of a caption-bar benchmark, the same on either platform (form_scene.h).
 #include "form_scene.h"
 
+#include "winutil/Dpi.h"
+
 #include <cstring>
 #include <vector>
 
 namespace kivo::bench {
 
-FormScene::FormScene(benchmark::State& AState, Look ALook, bool AMaximized) {
+FormScene::FormScene(benchmark::State& AState, Look ALook, bool AMaximized, UINT ADpi) {
     std::string whyNot;
-    if (!PrepareDesktop(ALook, whyNot)) {
+    if (!PrepareDesktop(ALook, ADpi, whyNot)) {
         AState.SkipWithError(whyNot.c_str());
         return;
     }
     AState.SetLabel(LookName(ALook));
     Application->Initialize();
     FForm = new TForm(Application);
-    FForm->SetBounds(100, 100, 640, 400);
+    const auto scaled = [ADpi](int AValue) { return winutil::ScaleForDpi(AValue, ADpi); };
+    FForm->SetBounds(100, 100, scaled(640), scaled(400));
     FForm->SetCaption(u"Benchmark");
     FForm->Show();
     if (AMaximized)
@@ -33,14 +36,22 @@ FormScene::~FormScene() {
     ClearDesktop();
 }
 
-void ClassicAndComposited(benchmark::internal::Benchmark* ABenchmark) {
-    ABenchmark->ArgName("look");
-    for (Look look : {Look::Classic, Look::Composited})
-        ABenchmark->Arg(static_cast<int>(look));
+void AtScales(benchmark::internal::Benchmark* ABenchmark) {
+    ABenchmark->ArgName("dpi")->Arg(96)->Arg(192);
+}
+
+void ClassicAndCompositedAtScales(benchmark::internal::Benchmark* ABenchmark) {
+    ABenchmark->ArgNames({"look", "dpi"})
+        ->ArgsProduct(
+            {{static_cast<int>(Look::Classic), static_cast<int>(Look::Composited)}, {96, 192}});
 }
 
 Look LookArgument(const benchmark::State& AState) {
     return static_cast<Look>(AState.range(0));
+}
+
+UINT DpiArgument(const benchmark::State& AState, int AIndex) {
+    return static_cast<UINT>(AState.range(AIndex));
 }
 
 std::unique_ptr<TBitmap> SolidPicture(TColor AColor, int AWidth, int AHeight) {
@@ -52,7 +63,9 @@ std::unique_ptr<TBitmap> SolidPicture(TColor AColor, int AWidth, int AHeight) {
 }
 
 void ClearAndCopyScreenBytes(benchmark::State& AState) {
-    const std::size_t bytes = std::size_t(1280) * 800 * 4;
+    const UINT dpi = DpiArgument(AState, 0);
+    const std::size_t bytes = std::size_t(winutil::ScaleForDpi(1280, dpi)) *
+                              std::size_t(winutil::ScaleForDpi(800, dpi)) * 4;
     std::vector<unsigned char> buffer(bytes), window(bytes);
     for (auto _ : AState) {
         std::memset(buffer.data(), 0, bytes);

@@ -6,11 +6,18 @@
 
 namespace kivo::bench {
 
-bool PrepareDesktop(Look ALook, std::string&) {
+bool PrepareDesktop(Look ALook, UINT ADpi, std::string&) {
     sim::ResetSettings();
     sim::ResetDesktop();
-    sim::GetSettings().Themes = ALook != Look::Classic;
-    sim::GetSettings().Composition = ALook == Look::Composited;
+    sim::Settings& s = sim::GetSettings();
+    s.Themes = ALook != Look::Classic;
+    s.Composition = ALook == Look::Composited;
+    if (ADpi != USER_DEFAULT_SCREEN_DPI) {
+        s.Dpi = ADpi;
+        s.ScreenWidth = MulDiv(s.ScreenWidth, static_cast<int>(ADpi), USER_DEFAULT_SCREEN_DPI);
+        s.ScreenHeight = MulDiv(s.ScreenHeight, static_cast<int>(ADpi), USER_DEFAULT_SCREEN_DPI);
+        sim::DeclareDpiAwareness(sim::DpiAwareness::PerMonitorV2);
+    }
     return true;
 }
 

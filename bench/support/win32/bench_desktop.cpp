@@ -2,7 +2,10 @@
 #include "bench_desktop.h"
 
 #include "vcl/Themes.h"
+#include "winutil/Dpi.h"
 #include "winutil/Win32.h"
+
+#include <string>
 
 namespace kivo::bench {
 
@@ -26,8 +29,14 @@ bool SystemRuns(Look ALook, std::string& AWhyNot) {
 
 } // namespace
 
-bool PrepareDesktop(Look ALook, std::string& AWhyNot) {
-    return SystemRuns(ALook, AWhyNot);
+bool PrepareDesktop(Look ALook, UINT ADpi, std::string& AWhyNot) {
+    if (!SystemRuns(ALook, AWhyNot))
+        return false;
+    const UINT system = winutil::SystemDpi();
+    if (system == ADpi)
+        return true;
+    AWhyNot = "the system runs at " + std::to_string(system) + " DPI, not " + std::to_string(ADpi);
+    return false;
 }
 
 bool ProgramLookOptions(Look ALook, std::vector<std::string>& AOptions, std::string& AWhyNot) {
