@@ -134,12 +134,12 @@ private:
         std::vector<std::uint32_t> Bgra; // top-down, of the size of its set; alpha straight
     };
     using ImageSet = std::vector<Image>;
-    int ScaledSide(int ASide, int APercent) const;
+    static int ScaledSide(int ASide, int APercent);
     Image Quantize(Image AImage, int AWidth) const;
     Image CellFromRgba(int AWidth, int AHeight, const std::vector<std::uint8_t>& ARgba,
                        int ACellWidth, int ACellHeight) const;
-    std::vector<std::uint8_t> SetData(const ImageSet& ASet, int AWidth, int AHeight) const;
-    ImageSet SetFromData(const std::vector<std::uint8_t>& AValue, int AWidth, int AHeight) const;
+    std::vector<std::uint8_t> DataOf(const ImageSet& ASet, int AWidth, int AHeight) const;
+    ImageSet ImagesFromData(const std::vector<std::uint8_t>& AValue, int AWidth, int AHeight) const;
     void Drawn(HDC ADC, int AX, int AY, const Image& AImage, int AWidth, int AHeight,
                TDrawingStyle AStyle, TImageType AType, bool AEnabled) const;
 
@@ -148,8 +148,8 @@ private:
     TColorDepth FColorDepth = cdDeviceDependent;
     TColor FBkColor = clNone;
     ImageSet FImages;
-    std::map<int, ImageSet> FScaled;                          // by percent
-    mutable std::map<std::pair<UINT, int>, Image> FResampled; // by DPI and index
+    std::map<int, ImageSet> FScaled;                  // by percent
+    std::map<std::pair<UINT, int>, Image> FResampled; // by DPI and index
     std::vector<TChangeLink*> FLinks;
     TNotifyEvent FOnChange;
     int FUpdateCount = 0;

@@ -412,8 +412,8 @@ std::uint32_t Get32(const std::vector<std::uint8_t>& AData, std::size_t AAt) {
 }
 } // namespace
 
-std::vector<std::uint8_t> TCustomImageList::SetData(const ImageSet& ASet, int AWidth,
-                                                    int AHeight) const {
+std::vector<std::uint8_t> TCustomImageList::DataOf(const ImageSet& ASet, int AWidth,
+                                                   int AHeight) const {
     std::vector<std::uint8_t> data;
     if (ASet.empty())
         return data;
@@ -427,8 +427,8 @@ std::vector<std::uint8_t> TCustomImageList::SetData(const ImageSet& ASet, int AW
 }
 
 // Decoded in full before the list changes, so broken data leaves it as it was.
-TCustomImageList::ImageSet TCustomImageList::SetFromData(const std::vector<std::uint8_t>& AValue,
-                                                         int AWidth, int AHeight) const {
+TCustomImageList::ImageSet TCustomImageList::ImagesFromData(const std::vector<std::uint8_t>& AValue,
+                                                            int AWidth, int AHeight) const {
     ImageSet images;
     if (AValue.empty())
         return images;
@@ -457,17 +457,17 @@ TCustomImageList::ImageSet TCustomImageList::SetFromData(const std::vector<std::
 }
 
 std::vector<std::uint8_t> TCustomImageList::Bitmap() const {
-    return SetData(FImages, FWidth, FHeight);
+    return DataOf(FImages, FWidth, FHeight);
 }
 
 void TCustomImageList::SetBitmap(const std::vector<std::uint8_t>& AValue) {
-    FImages = SetFromData(AValue, FWidth, FHeight);
+    FImages = ImagesFromData(AValue, FWidth, FHeight);
     Change();
 }
 
 // ---- Other scales ------------------------------------------------------------------------------
 
-int TCustomImageList::ScaledSide(int ASide, int APercent) const {
+int TCustomImageList::ScaledSide(int ASide, int APercent) {
     if (APercent <= 100)
         throw EInvalidGraphic("An image list's other scales are above 100 %");
     return MulDiv(ASide, APercent, 100);
@@ -492,12 +492,12 @@ std::vector<std::uint8_t> TCustomImageList::ScaledBitmap(int APercent) const {
     auto it = FScaled.find(APercent);
     if (it == FScaled.end())
         return {};
-    return SetData(it->second, ScaledSide(FWidth, APercent), ScaledSide(FHeight, APercent));
+    return DataOf(it->second, ScaledSide(FWidth, APercent), ScaledSide(FHeight, APercent));
 }
 
 void TCustomImageList::SetScaledBitmap(int APercent, const std::vector<std::uint8_t>& AValue) {
     ImageSet images =
-        SetFromData(AValue, ScaledSide(FWidth, APercent), ScaledSide(FHeight, APercent));
+        ImagesFromData(AValue, ScaledSide(FWidth, APercent), ScaledSide(FHeight, APercent));
     if (images.empty())
         FScaled.erase(APercent);
     else
