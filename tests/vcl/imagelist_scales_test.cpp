@@ -113,8 +113,15 @@ TEST_F(ImageListScales, ResampledImageKeepsTheListsDepth) {
             const bool opaque = enlarged[(static_cast<std::size_t>(y) * 8 + x) * 4 + 3] >= 128;
             EXPECT_EQ(PixelAt(target, x, y), opaque ? 0x00FF0000u : 0u) << x << ", " << y;
         }
+}
 
-    // Disabled, a lower depth embosses the shape of the set's image, one pixel down-right.
+TEST_F(ImageListScales, DisabledLowerDepthEmbossesTheShapeOfTheSetsImage) {
+    // One pixel down-right, as at 100 %, around the 6 × 6 image of the 150 % set.
+    TImageList list(nullptr);
+    list.SetColorDepth(cd24Bit);
+    list.SetWidth(4);
+    list.SetHeight(4);
+    list.AddRgba(4, 4, Square(4, Red));
     list.AddScaledRgba(150, 6, 6, Square(6, Red));
     TBitmap emboss;
     MakeTarget(emboss, 8);
