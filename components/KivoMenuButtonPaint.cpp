@@ -41,9 +41,12 @@ void TKivoMenuButton::UpdateButtonRects(bool AMaximized) {
     const TKivoCaptionMetrics& metrics = FBar.ReadMetrics(AMaximized);
     // The offsets and the button size given in pixels are at 96 DPI; a picture has its size at
     // the window's scale.
-    TGraphic* picture = FPicture->GraphicForDpi(static_cast<UINT>(metrics.Dpi));
-    const SIZE own = picture != nullptr ? SIZE{picture->Width(), picture->Height()}
-                                        : SIZE{RealButtonWidth(), RealButtonHeight()};
+    const auto dpi = static_cast<UINT>(metrics.Dpi);
+    SIZE own{};
+    if (TGraphic* picture = FPicture->GraphicForDpi(dpi))
+        own = {picture->Width(), picture->Height()};
+    else if (FImages != nullptr)
+        own = {FImages->WidthForDpi(dpi), FImages->HeightForDpi(dpi)};
     const SIZE size = metrics.ButtonSize(FButtonWidth, FButtonHeight, own);
     if (FBar.FormWithHandle() == nullptr || size.cx <= 0)
         return;
@@ -124,9 +127,11 @@ int TKivoMenuButton::GetButtonImageIndex() const {
     return FImageIndex;
 }
 
+// At the window's scale, as the pictures.
 void TKivoMenuButton::DrawImageListImage(TCustomImageList* AImages, TCanvas* ACanvas, int X, int Y,
                                          int AIndex, bool AEnabled) {
-    AlphaDrawImageListImage(AImages, ACanvas, X, Y, AIndex, AEnabled);
+    AlphaDrawImageListImage(AImages, ACanvas, X, Y, AIndex, AEnabled,
+                            static_cast<UINT>(FBar.Metrics().Dpi));
 }
 
 void TKivoMenuButton::DrawGraphicImage(TCanvas* ACanvas, int X, int Y, bool AEnabled) {
@@ -161,8 +166,9 @@ void TKivoMenuButton::DrawButton(TCanvas* ACanvas, int X, int Y, const TRect& AR
             if (kind == kddkDefault)
                 DrawImageListImage(FImages, ACanvas, X, Y, GetButtonImageIndex(), FEnabled);
             else
-                FImages->Draw(ACanvas, X, Y, GetButtonImageIndex(), dsTransparent, itImage,
-                              FEnabled);
+                FImages->DrawForDpi(ACanvas, X, Y, GetButtonImageIndex(),
+                                    static_cast<UINT>(FBar.Metrics().Dpi), dsTransparent, itImage,
+                                    FEnabled);
         }
     }
 

@@ -38,8 +38,12 @@ bool TKivoToolbar::UpdateButtonRects(bool AMaximized) {
 }
 
 SIZE TKivoToolbar::LaidOutSize(const TKivoCaptionMetrics& AMetrics) const {
-    return AMetrics.ButtonSize(FButtonWidth, FButtonHeight,
-                               {RealButtonWidth(), RealButtonHeight()});
+    // The images' size at the window's scale.
+    const auto dpi = static_cast<UINT>(AMetrics.Dpi);
+    const SIZE own = FImages != nullptr
+                         ? SIZE{FImages->WidthForDpi(dpi), FImages->HeightForDpi(dpi)}
+                         : SIZE{0, 0};
+    return AMetrics.ButtonSize(FButtonWidth, FButtonHeight, own);
 }
 
 std::int32_t TKivoToolbar::RealButtonWidth() const {

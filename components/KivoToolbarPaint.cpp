@@ -86,8 +86,9 @@ void TKivoToolbar::DrawButton(TKivoButton* AButton, TCanvas* ACanvas, const TPoi
                 DrawImageListImage(images, ACanvas, x, y, AButton->ImageIndex(),
                                    AButton->Enabled());
             else
-                images->Draw(ACanvas, x, y, AButton->ImageIndex(), dsTransparent, itImage,
-                             AButton->Enabled());
+                images->DrawForDpi(ACanvas, x, y, AButton->ImageIndex(),
+                                   static_cast<UINT>(FBar.Metrics().Dpi), dsTransparent, itImage,
+                                   AButton->Enabled());
         }
     }
 
@@ -159,9 +160,11 @@ TGraphic* TKivoToolbar::GetButtonGraphic(TKivoButton* AButton) {
     return graphic;
 }
 
+// At the window's scale, as the pictures.
 void TKivoToolbar::DrawImageListImage(TCustomImageList* AImages, TCanvas* ACanvas, int X, int Y,
                                       int AIndex, bool AEnabled) {
-    AlphaDrawImageListImage(AImages, ACanvas, X, Y, AIndex, AEnabled);
+    AlphaDrawImageListImage(AImages, ACanvas, X, Y, AIndex, AEnabled,
+                            static_cast<UINT>(FBar.Metrics().Dpi));
 }
 
 void TKivoToolbar::DrawGraphicImage(TGraphic* AGraphic, TCanvas* ACanvas, int X, int Y) {

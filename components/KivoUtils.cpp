@@ -47,20 +47,20 @@ void ApplyColorKey(TBitmap& AWork) {
 } // namespace
 
 void AlphaDrawImageListImage(TCustomImageList* AImageList, TCanvas* ACanvas, int AX, int AY,
-                             int AIndex, bool AEnabled) {
+                             int AIndex, bool AEnabled, UINT ADpi) {
     if (AIndex < 0 || AIndex >= AImageList->Count())
         return;
 #if KIVO_DIRECT_32BIT_IMAGES
     if (AImageList->ColorDepth() == cd32Bit) {
         // The list's own 32-bit images already carry their alpha.
-        AImageList->Draw(ACanvas, AX, AY, AIndex, dsTransparent, itImage, AEnabled);
+        AImageList->DrawForDpi(ACanvas, AX, AY, AIndex, ADpi, dsTransparent, itImage, AEnabled);
         return;
     }
 #endif
-    const int width = AImageList->Width(), height = AImageList->Height();
+    const int width = AImageList->WidthForDpi(ADpi), height = AImageList->HeightForDpi(ADpi);
     const auto work = NewWorkBitmap(width, height);
     // Through the mask, so the image's transparent area keeps the key.
-    AImageList->Draw(work->Canvas(), 0, 0, AIndex, dsTransparent, itImage, AEnabled);
+    AImageList->DrawForDpi(work->Canvas(), 0, 0, AIndex, ADpi, dsTransparent, itImage, AEnabled);
     ApplyColorKey(*work);
     AlphaBlend(ACanvas->Handle(), AX, AY, width, height, work->Canvas()->Handle(), 0, 0, width,
                height, BlendFunc);

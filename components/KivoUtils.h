@@ -32,10 +32,11 @@ inline bool IsKeyPixel(const RGBQUAD& APixel) {
     return std::bit_cast<std::uint32_t>(APixel) == std::bit_cast<std::uint32_t>(KeyPixel);
 }
 
-// Image AIndex of AImageList at (AX, AY), natural size; nothing for an index outside the list.
+// Image AIndex of AImageList at (AX, AY) as the list draws it in a window at ADpi (its size
+// there, from the images made for that scale); nothing for an index outside the list.
 // AImageList must not be nil.
 void AlphaDrawImageListImage(TCustomImageList* AImageList, TCanvas* ACanvas, int AX, int AY,
-                             int AIndex, bool AEnabled);
+                             int AIndex, bool AEnabled, UINT ADpi = USER_DEFAULT_SCREEN_DPI);
 
 // AGraphic at (AX, AY), natural size; nothing for nil.
 void AlphaDrawGraphic(TGraphic* AGraphic, TCanvas* ACanvas, int AX, int AY);

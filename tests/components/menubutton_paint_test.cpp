@@ -62,6 +62,38 @@ TEST_P(MenuButtonPaintInLooks, AnImageListDrawsWhenThereIsNoPicture) {
     EXPECT_EQ(AtButton(), Opaque(clNavy));
 }
 
+TEST_P(MenuButtonPaintInLooks, AnImageListAtTheWindowsScaleDrawsTheImagesMadeForIt) {
+    sim::DeclareDpiAwareness(sim::DpiAwareness::PerMonitorV2);
+    sim::GetSettings().Dpi = 144;
+    UseLook(GetParam());
+    Attach();
+    Button->Picture()->SetGraphic(nullptr);
+    // Both ways to the window: through the colour key and, where the flavour has it, directly.
+    for (const TColorDepth depth : {cdDeviceDependent, cd32Bit}) {
+        SCOPED_TRACE(testing::Message() << "depth " << depth);
+        auto* images = new TImageList(Form);
+        images->SetColorDepth(depth);
+        images->SetWidth(32);
+        images->SetHeight(20);
+        auto teal = kivo::test::SolidBitmap(32, 20, clTeal);
+        images->Add(teal.get(), nullptr);
+        std::vector<std::uint8_t> navy;
+        for (int i = 0; i < 48 * 30; ++i)
+            navy.insert(navy.end(), {0, 0, 0x80, 255});
+        images->AddScaledRgba(150, 48, 30, navy);
+        Button->SetImages(images);
+        Button->SetImageIndex(0);
+        // The button takes the list's size at 150 %, and the image fills it to the last pixel.
+        EXPECT_EQ(Button->Btn().Width(), 48);
+        EXPECT_EQ(Button->Btn().Height(), 30);
+        const TRect r = Button->GetButtonScreenRect();
+        EXPECT_EQ(AtButton(), Opaque(clNavy));
+        EXPECT_EQ(SurfaceAt(POINT{r.Right - 1, r.Bottom - 1}), Opaque(clNavy));
+        Button->SetImages(nullptr);
+        delete images;
+    }
+}
+
 TEST_P(MenuButtonPaintInLooks, DefaultDrawingDecidesWhoDrawsAndTheEventsSeeTheCanvasRectangle) {
     UseLook(GetParam());
     Attach(40, kscpAfterButtons);

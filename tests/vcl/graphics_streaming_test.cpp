@@ -62,6 +62,7 @@ TEST_F(GraphicsStreamingTest, WrittenFormReadsBackWithFontPictureAndImages) {
     images->SetName(u"ilIcons");
     images->SetColorDepth(cd32Bit);
     images->AddRgba(16, 16, std::vector<std::uint8_t>(16 * 16 * 4, 0x80));
+    images->AddScaledRgba(150, 24, 24, std::vector<std::uint8_t>(24 * 24 * 4, 0x40));
     auto* holder = new TGraphicsHolder(&root);
     holder->SetName(u"holder");
     holder->Font()->SetName(u"Tahoma");
@@ -85,6 +86,8 @@ TEST_F(GraphicsStreamingTest, WrittenFormReadsBackWithFontPictureAndImages) {
     EXPECT_NE(text.find("0954506E67496D616765"), std::string::npos) << "the class name first";
     EXPECT_NE(text.find("ColorDepth = cd32Bit"), std::string::npos) << text;
     EXPECT_LT(text.find("ColorDepth"), text.find("Bitmap = {"));
+    EXPECT_LT(text.find("Bitmap = {"), text.find("Bitmap150 = {")) << text;
+    EXPECT_EQ(text.find("Bitmap200"), std::string::npos) << text;
 
     std::unique_ptr<TComponent> read(TReader::ReadComponent(text, nullptr));
     auto* readHolder = dynamic_cast<TGraphicsHolder*>(read->FindComponent(u"holder"));
@@ -96,6 +99,8 @@ TEST_F(GraphicsStreamingTest, WrittenFormReadsBackWithFontPictureAndImages) {
     EXPECT_EQ(readHolder->Images(), readImages);
     EXPECT_EQ(readImages->Count(), 1);
     EXPECT_EQ(readImages->ImageRgba(0), images->ImageRgba(0));
+    EXPECT_EQ(readImages->ScaledCount(150), 1);
+    EXPECT_EQ(readImages->ScaledBitmap(150), images->ScaledBitmap(150));
     auto* readPng = dynamic_cast<TPngImage*>(readHolder->Picture()->Graphic());
     ASSERT_NE(readPng, nullptr);
     EXPECT_EQ(readPng->Pixels(), png.Pixels());

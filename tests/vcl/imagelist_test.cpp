@@ -235,12 +235,14 @@ TEST_F(ImageListTest, ImagesAreStoredAndReadBack) {
     EXPECT_EQ(read.Count(), 0) << "a new size clears the list";
     EXPECT_THROW(read.SetBitmap(data), EInvalidGraphic) << "images of another size";
 
-    // The published properties come in an order a reader can apply: the images last.
+    // The published properties come in an order a reader can apply: the images last, those of
+    // the other scales after the list's own.
     std::vector<std::string> names;
     for (const TPropInfo* p : GetPropList(&list))
         names.push_back(p->Name);
-    ASSERT_FALSE(names.empty());
-    EXPECT_EQ(names.back(), "Bitmap");
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(names.end() - 3, names.end()),
+              (std::vector<std::string>{"Bitmap", "Bitmap150", "Bitmap200"}));
 }
 
 TEST_F(ImageListTest, PictureOfTheStates) {

@@ -11,7 +11,9 @@
 // A line "<indent>Bitmap = {@imagelist:a.png,b.png,...}" becomes an image list's images in
 // the list's stream format: a 32-bit count, then each image as a 32-bit length and its PNG
 // (little-endian), with no class name. The images must all have one size; the list itself
-// checks that it is its own Width × Height when the form is read. A 32-bit list keeps each
+// checks that it is its own Width × Height when the form is read. "Bitmap150" and "Bitmap200"
+// take the images made for those scales the same way (the list checks them against its size
+// at that scale). A 32-bit list keeps each
 // PNG's alpha, and its mask is where the alpha is not 0, so the pictures need no mask of
 // their own.
 

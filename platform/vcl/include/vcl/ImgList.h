@@ -5,6 +5,8 @@
 #include "vcl/Graphics.h"
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 class TCustomImageList;
@@ -75,7 +77,7 @@ public:
 
     void RegisterChanges(TChangeLink* AValue);
     void UnRegisterChanges(TChangeLink* AValue);
-    // Tells every registered link; also OnChange.
+    // Tells every registered link; also OnChange. Drops the images resampled for other scales.
     virtual void Change();
     const TNotifyEvent& OnChange() const { return FOnChange; }
     void SetOnChange(const TNotifyEvent& AValue) { FOnChange = AValue; }
@@ -86,21 +88,68 @@ public:
     std::vector<std::uint8_t> Bitmap() const;
     void SetBitmap(const std::vector<std::uint8_t>& AValue);
 
+    // ---- Other scales
+    // The images above are the list at 100 %, for 96 DPI. The list may also carry its images
+    // made for other scales (APercent above 100, such as 150 and 200), a set per scale, each
+    // image of the list's size at that scale: MulDiv(Width, APercent, 100) × MulDiv(Height,
+    // APercent, 100). A set may hold fewer images than the list; an image it lacks is made from
+    // the sets that hold it. They change nothing of Width, Height, Count, Draw or Bitmap.
+    // Clear and a new size or colour depth drop them; Delete takes the image out of each set.
+
+    // Adds to the set for APercent as AddRgba adds to the list (cut or padded to the size at
+    // that scale); answers the image's index in that set.
+    int AddScaledRgba(int APercent, int AWidth, int AHeight,
+                      const std::vector<std::uint8_t>& ARgba);
+    int ScaledCount(int APercent) const;
+    // The set for APercent in the form of Bitmap(); empty data removes the set. Images of
+    // another size than the one at that scale raise EInvalidGraphic and leave the list.
+    std::vector<std::uint8_t> ScaledBitmap(int APercent) const;
+    void SetScaledBitmap(int APercent, const std::vector<std::uint8_t>& AValue);
+    // The form resource's data of the 150 % and 200 % sets.
+    std::vector<std::uint8_t> Bitmap150() const { return ScaledBitmap(150); }
+    void SetBitmap150(const std::vector<std::uint8_t>& AValue) { SetScaledBitmap(150, AValue); }
+    std::vector<std::uint8_t> Bitmap200() const { return ScaledBitmap(200); }
+    void SetBitmap200(const std::vector<std::uint8_t>& AValue) { SetScaledBitmap(200, AValue); }
+
+    // The size an image is drawn at in a window at ADpi: MulDiv(Width, ADpi, 96) ×
+    // MulDiv(Height, ADpi, 96); Width × Height at 96 DPI and below, as pictures.
+    int WidthForDpi(UINT ADpi) const;
+    int HeightForDpi(UINT ADpi) const;
+    // Draw in a window at ADpi, choosing as TPicture::GraphicForDpi does: at 96 DPI as Draw;
+    // the set made for that scale as it is; else the image of the smallest set at least as large
+    // as the image at ADpi, resampled to that size (ResampleRgba), and only when none is that
+    // large the largest, enlarged. A resampled image keeps the list's colour depth and is kept
+    // until the list changes. The styles and disabled drawing are Draw's.
+    void DrawForDpi(TCanvas* ACanvas, int AX, int AY, int AIndex, UINT ADpi,
+                    TDrawingStyle ADrawingStyle, TImageType AImageType, bool AEnabled = true);
+    void DrawForDpi(TCanvas* ACanvas, int AX, int AY, int AIndex, UINT ADpi, bool AEnabled = true) {
+        DrawForDpi(ACanvas, AX, AY, AIndex, ADpi, dsTransparent, itImage, AEnabled);
+    }
+
+    // Copies the size, depth, colours and images, those of every scale included.
     void Assign(TPersistent* ASource) override;
 
 private:
     struct Image {
-        std::vector<std::uint32_t> Bgra; // Width × Height, top-down; alpha straight
+        std::vector<std::uint32_t> Bgra; // top-down, of the size of its set; alpha straight
     };
-    Image Quantize(Image AImage) const;
-    void Drawn(HDC ADC, int AX, int AY, const Image& AImage, TDrawingStyle AStyle, TImageType AType,
-               bool AEnabled) const;
+    using ImageSet = std::vector<Image>;
+    static int ScaledSide(int ASide, int APercent);
+    Image Quantize(Image AImage, int AWidth) const;
+    Image CellFromRgba(int AWidth, int AHeight, const std::vector<std::uint8_t>& ARgba,
+                       int ACellWidth, int ACellHeight) const;
+    std::vector<std::uint8_t> DataOf(const ImageSet& ASet, int AWidth, int AHeight) const;
+    ImageSet ImagesFromData(const std::vector<std::uint8_t>& AValue, int AWidth, int AHeight) const;
+    void Drawn(HDC ADC, int AX, int AY, const Image& AImage, int AWidth, int AHeight,
+               TDrawingStyle AStyle, TImageType AType, bool AEnabled) const;
 
     int FWidth = 16;
     int FHeight = 16;
     TColorDepth FColorDepth = cdDeviceDependent;
     TColor FBkColor = clNone;
-    std::vector<Image> FImages;
+    ImageSet FImages;
+    std::map<int, ImageSet> FScaled;                  // by percent
+    std::map<std::pair<UINT, int>, Image> FResampled; // by DPI and index
     std::vector<TChangeLink*> FLinks;
     TNotifyEvent FOnChange;
     int FUpdateCount = 0;

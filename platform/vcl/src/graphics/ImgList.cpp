@@ -5,6 +5,7 @@
 
 #include "graphics/DrawingSupport.h"
 #include "graphics/PixelFormats.h"
+#include "graphics/ScaleChoice.h"
 
 #include <algorithm>
 
@@ -34,6 +35,7 @@ void TCustomImageList::SetWidth(int AValue) {
         return;
     FWidth = AValue;
     FImages.clear();
+    FScaled.clear();
     Change();
 }
 
@@ -43,6 +45,7 @@ void TCustomImageList::SetHeight(int AValue) {
         return;
     FHeight = AValue;
     FImages.clear();
+    FScaled.clear();
     Change();
 }
 
@@ -51,6 +54,7 @@ void TCustomImageList::SetColorDepth(TColorDepth AValue) {
         return;
     FColorDepth = AValue;
     FImages.clear();
+    FScaled.clear();
     Change();
 }
 
@@ -62,7 +66,7 @@ void TCustomImageList::SetBkColor(TColor AValue) {
 }
 
 // A lower depth keeps colour in that depth and an opaque-or-transparent mask.
-TCustomImageList::Image TCustomImageList::Quantize(Image AImage) const {
+TCustomImageList::Image TCustomImageList::Quantize(Image AImage, int AWidth) const {
     if (FColorDepth == cd32Bit)
         return AImage;
     TPixelFormat format = pf24bit;
@@ -81,13 +85,14 @@ TCustomImageList::Image TCustomImageList::Quantize(Image AImage) const {
     }
     const std::vector<RGBQUAD> palette = DefaultPalette(format);
     std::vector<std::uint8_t> row(
-        static_cast<std::size_t>(RowBytesOf(FWidth, BitsPerPixel(format))));
-    for (int y = 0; y < FHeight; ++y) {
-        std::uint32_t* pixels = AImage.Bgra.data() + static_cast<std::size_t>(y) * FWidth;
-        std::vector<std::uint32_t> alpha(pixels, pixels + FWidth);
-        EncodeRow(format, pixels, FWidth, palette, row.data());
-        DecodeRow(format, row.data(), FWidth, palette, pixels);
-        for (int x = 0; x < FWidth; ++x)
+        static_cast<std::size_t>(RowBytesOf(AWidth, BitsPerPixel(format))));
+    const int height = static_cast<int>(AImage.Bgra.size()) / AWidth;
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t* pixels = AImage.Bgra.data() + static_cast<std::size_t>(y) * AWidth;
+        std::vector<std::uint32_t> alpha(pixels, pixels + AWidth);
+        EncodeRow(format, pixels, AWidth, palette, row.data());
+        DecodeRow(format, row.data(), AWidth, palette, pixels);
+        for (int x = 0; x < AWidth; ++x)
             pixels[x] |= (alpha[static_cast<std::size_t>(x)] >> 24) >= 128 ? 0xFF000000u : 0u;
     }
     return AImage;
@@ -106,6 +111,27 @@ std::vector<std::uint32_t> PixelsOf(TBitmap* ABitmap) {
                   pixels.begin() + static_cast<std::ptrdiff_t>(y) * copy.Width());
     }
     return pixels;
+}
+
+// 8-bit RGBA rows and the list's 32-bit pixels (alpha straight), both ways.
+std::vector<std::uint32_t> BgraOf(const std::vector<std::uint8_t>& ARgba) {
+    std::vector<std::uint32_t> bgra(ARgba.size() / 4);
+    for (std::size_t i = 0; i < bgra.size(); ++i)
+        bgra[i] = (std::uint32_t(ARgba[4 * i + 3]) << 24) | (ARgba[4 * i] << 16) |
+                  (ARgba[4 * i + 1] << 8) | ARgba[4 * i + 2];
+    return bgra;
+}
+
+std::vector<std::uint8_t> RgbaOf(const std::vector<std::uint32_t>& ABgra) {
+    std::vector<std::uint8_t> rgba(ABgra.size() * 4);
+    for (std::size_t i = 0; i < ABgra.size(); ++i) {
+        const std::uint32_t p = ABgra[i];
+        rgba[4 * i] = static_cast<std::uint8_t>(p >> 16);
+        rgba[4 * i + 1] = static_cast<std::uint8_t>(p >> 8);
+        rgba[4 * i + 2] = static_cast<std::uint8_t>(p);
+        rgba[4 * i + 3] = static_cast<std::uint8_t>(p >> 24);
+    }
+    return rgba;
 }
 } // namespace
 
@@ -143,7 +169,7 @@ int TCustomImageList::Add(TBitmap* AImage, TBitmap* AMask) {
                     p &= 0x00FFFFFF; // white in the mask: transparent
                 cell.Bgra[static_cast<std::size_t>(y) * FWidth + x] = p;
             }
-        FImages.push_back(Quantize(std::move(cell)));
+        FImages.push_back(Quantize(std::move(cell), FWidth));
     }
     Change();
     return first;
@@ -169,19 +195,26 @@ int TCustomImageList::AddMasked(TBitmap* AImage, TColor AMaskColor) {
     return Add(AImage, &mask);
 }
 
-int TCustomImageList::AddRgba(int AWidth, int AHeight, const std::vector<std::uint8_t>& ARgba) {
+// The pixels cut or padded (transparent) to ACellWidth × ACellHeight, in the list's depth.
+TCustomImageList::Image TCustomImageList::CellFromRgba(int AWidth, int AHeight,
+                                                       const std::vector<std::uint8_t>& ARgba,
+                                                       int ACellWidth, int ACellHeight) const {
     if (AWidth <= 0 || AHeight <= 0 ||
         ARgba.size() != static_cast<std::size_t>(AWidth) * AHeight * 4)
         throw EInvalidGraphic("Image pixels do not match the size");
     Image cell;
-    cell.Bgra.assign(static_cast<std::size_t>(FWidth) * FHeight, 0);
-    for (int y = 0; y < std::min(FHeight, AHeight); ++y)
-        for (int x = 0; x < std::min(FWidth, AWidth); ++x) {
+    cell.Bgra.assign(static_cast<std::size_t>(ACellWidth) * ACellHeight, 0);
+    for (int y = 0; y < std::min(ACellHeight, AHeight); ++y)
+        for (int x = 0; x < std::min(ACellWidth, AWidth); ++x) {
             const std::uint8_t* p = ARgba.data() + (static_cast<std::size_t>(y) * AWidth + x) * 4;
-            cell.Bgra[static_cast<std::size_t>(y) * FWidth + x] =
+            cell.Bgra[static_cast<std::size_t>(y) * ACellWidth + x] =
                 (std::uint32_t(p[3]) << 24) | (p[0] << 16) | (p[1] << 8) | p[2];
         }
-    FImages.push_back(Quantize(std::move(cell)));
+    return Quantize(std::move(cell), ACellWidth);
+}
+
+int TCustomImageList::AddRgba(int AWidth, int AHeight, const std::vector<std::uint8_t>& ARgba) {
+    FImages.push_back(CellFromRgba(AWidth, AHeight, ARgba, FWidth, FHeight));
     Change();
     return Count() - 1;
 }
@@ -190,37 +223,35 @@ void TCustomImageList::Delete(int AIndex) {
     if (AIndex < 0 || AIndex >= Count())
         RaiseListIndexError(AIndex);
     FImages.erase(FImages.begin() + AIndex);
+    for (auto it = FScaled.begin(); it != FScaled.end();) {
+        ImageSet& set = it->second;
+        if (AIndex < static_cast<int>(set.size()))
+            set.erase(set.begin() + AIndex);
+        it = set.empty() ? FScaled.erase(it) : std::next(it);
+    }
     Change();
 }
 
 void TCustomImageList::Clear() {
-    if (FImages.empty())
+    if (FImages.empty() && FScaled.empty())
         return;
     FImages.clear();
+    FScaled.clear();
     Change();
 }
 
 std::vector<std::uint8_t> TCustomImageList::ImageRgba(int AIndex) const {
     if (AIndex < 0 || AIndex >= Count())
         RaiseListIndexError(AIndex);
-    const Image& image = FImages[static_cast<std::size_t>(AIndex)];
-    std::vector<std::uint8_t> rgba(image.Bgra.size() * 4);
-    for (std::size_t i = 0; i < image.Bgra.size(); ++i) {
-        const std::uint32_t p = image.Bgra[i];
-        rgba[4 * i] = static_cast<std::uint8_t>(p >> 16);
-        rgba[4 * i + 1] = static_cast<std::uint8_t>(p >> 8);
-        rgba[4 * i + 2] = static_cast<std::uint8_t>(p);
-        rgba[4 * i + 3] = static_cast<std::uint8_t>(p >> 24);
-    }
-    return rgba;
+    return RgbaOf(FImages[static_cast<std::size_t>(AIndex)].Bgra);
 }
 
 void TCustomImageList::Draw(TCanvas* ACanvas, int AX, int AY, int AIndex,
                             TDrawingStyle ADrawingStyle, TImageType AImageType, bool AEnabled) {
     if (ACanvas == nullptr || AIndex < 0 || AIndex >= Count())
         return;
-    Drawn(ACanvas->Handle(), AX, AY, FImages[static_cast<std::size_t>(AIndex)], ADrawingStyle,
-          AImageType, AEnabled);
+    Drawn(ACanvas->Handle(), AX, AY, FImages[static_cast<std::size_t>(AIndex)], FWidth, FHeight,
+          ADrawingStyle, AImageType, AEnabled);
 }
 
 namespace {
@@ -248,9 +279,9 @@ void FillThrough(HDC ADC, HRGN ARegion, const RECT& ACell, COLORREF AColor) {
 
 // Lower depths are drawn as GDI draws them: colour copied through the mask with the alpha
 // byte 0. A cd32Bit image is blended with its own alpha.
-void TCustomImageList::Drawn(HDC ADC, int AX, int AY, const Image& AImage, TDrawingStyle AStyle,
-                             TImageType AType, bool AEnabled) const {
-    const int w = FWidth, h = FHeight;
+void TCustomImageList::Drawn(HDC ADC, int AX, int AY, const Image& AImage, int AWidth, int AHeight,
+                             TDrawingStyle AStyle, TImageType AType, bool AEnabled) const {
+    const int w = AWidth, h = AHeight;
     auto opaque = [&](int AXi, int AYi) {
         return (AImage.Bgra[static_cast<std::size_t>(AYi) * w + AXi] >> 24) != 0;
     };
@@ -349,6 +380,7 @@ void TCustomImageList::UnRegisterChanges(TChangeLink* AValue) {
 }
 
 void TCustomImageList::Change() {
+    FResampled.clear();
     if (FUpdateCount > 0) {
         FChanged = true;
         return;
@@ -380,52 +412,142 @@ std::uint32_t Get32(const std::vector<std::uint8_t>& AData, std::size_t AAt) {
 }
 } // namespace
 
-std::vector<std::uint8_t> TCustomImageList::Bitmap() const {
+std::vector<std::uint8_t> TCustomImageList::DataOf(const ImageSet& ASet, int AWidth,
+                                                   int AHeight) const {
     std::vector<std::uint8_t> data;
-    if (FImages.empty())
+    if (ASet.empty())
         return data;
-    Put32(data, static_cast<std::uint32_t>(FImages.size()));
-    for (int i = 0; i < Count(); ++i) {
-        const std::vector<std::uint8_t> png = EncodePng(FWidth, FHeight, ImageRgba(i).data());
+    Put32(data, static_cast<std::uint32_t>(ASet.size()));
+    for (const Image& image : ASet) {
+        const std::vector<std::uint8_t> png = EncodePng(AWidth, AHeight, RgbaOf(image.Bgra).data());
         Put32(data, static_cast<std::uint32_t>(png.size()));
         data.insert(data.end(), png.begin(), png.end());
     }
     return data;
 }
 
-void TCustomImageList::SetBitmap(const std::vector<std::uint8_t>& AValue) {
-    // Decoded in full before the list changes, so broken data leaves it as it was.
-    std::vector<Image> images;
-    if (!AValue.empty()) {
-        if (AValue.size() < 4)
-            throw EInvalidGraphic("Image list data is not valid");
-        const std::uint32_t count = Get32(AValue, 0);
-        std::size_t at = 4;
-        for (std::uint32_t i = 0; i < count; ++i) {
-            if (AValue.size() - at < 4)
-                throw EInvalidGraphic("Image list data is not valid: truncated");
-            const std::uint32_t length = Get32(AValue, at);
-            at += 4;
-            if (length > AValue.size() - at)
-                throw EInvalidGraphic("Image list data is not valid: truncated");
-            int width = 0, height = 0;
-            std::vector<std::uint8_t> rgba;
-            DecodePng(AValue.data() + at, length, width, height, rgba);
-            at += length;
-            if (width != FWidth || height != FHeight)
-                throw EInvalidGraphic("Image list data is not valid: image size differs");
-            Image image;
-            image.Bgra.resize(static_cast<std::size_t>(width) * height);
-            for (std::size_t p = 0; p < image.Bgra.size(); ++p)
-                image.Bgra[p] = (std::uint32_t(rgba[4 * p + 3]) << 24) | (rgba[4 * p] << 16) |
-                                (rgba[4 * p + 1] << 8) | rgba[4 * p + 2];
-            images.push_back(Quantize(std::move(image)));
-        }
-        if (at != AValue.size())
-            throw EInvalidGraphic("Image list data is not valid: trailing bytes");
+// Decoded in full before the list changes, so broken data leaves it as it was.
+TCustomImageList::ImageSet TCustomImageList::ImagesFromData(const std::vector<std::uint8_t>& AValue,
+                                                            int AWidth, int AHeight) const {
+    ImageSet images;
+    if (AValue.empty())
+        return images;
+    if (AValue.size() < 4)
+        throw EInvalidGraphic("Image list data is not valid");
+    const std::uint32_t count = Get32(AValue, 0);
+    std::size_t at = 4;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (AValue.size() - at < 4)
+            throw EInvalidGraphic("Image list data is not valid: truncated");
+        const std::uint32_t length = Get32(AValue, at);
+        at += 4;
+        if (length > AValue.size() - at)
+            throw EInvalidGraphic("Image list data is not valid: truncated");
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> rgba;
+        DecodePng(AValue.data() + at, length, width, height, rgba);
+        at += length;
+        if (width != AWidth || height != AHeight)
+            throw EInvalidGraphic("Image list data is not valid: image size differs");
+        images.push_back(Quantize(Image{BgraOf(rgba)}, width));
     }
-    FImages = std::move(images);
+    if (at != AValue.size())
+        throw EInvalidGraphic("Image list data is not valid: trailing bytes");
+    return images;
+}
+
+std::vector<std::uint8_t> TCustomImageList::Bitmap() const {
+    return DataOf(FImages, FWidth, FHeight);
+}
+
+void TCustomImageList::SetBitmap(const std::vector<std::uint8_t>& AValue) {
+    FImages = ImagesFromData(AValue, FWidth, FHeight);
     Change();
+}
+
+// ---- Other scales ------------------------------------------------------------------------------
+
+int TCustomImageList::ScaledSide(int ASide, int APercent) {
+    if (APercent <= 100)
+        throw EInvalidGraphic("An image list's other scales are above 100 %");
+    return MulDiv(ASide, APercent, 100);
+}
+
+int TCustomImageList::AddScaledRgba(int APercent, int AWidth, int AHeight,
+                                    const std::vector<std::uint8_t>& ARgba) {
+    const int width = ScaledSide(FWidth, APercent), height = ScaledSide(FHeight, APercent);
+    Image cell = CellFromRgba(AWidth, AHeight, ARgba, width, height);
+    ImageSet& set = FScaled[APercent];
+    set.push_back(std::move(cell));
+    Change();
+    return static_cast<int>(set.size()) - 1;
+}
+
+int TCustomImageList::ScaledCount(int APercent) const {
+    auto it = FScaled.find(APercent);
+    return it != FScaled.end() ? static_cast<int>(it->second.size()) : 0;
+}
+
+std::vector<std::uint8_t> TCustomImageList::ScaledBitmap(int APercent) const {
+    auto it = FScaled.find(APercent);
+    if (it == FScaled.end())
+        return {};
+    return DataOf(it->second, ScaledSide(FWidth, APercent), ScaledSide(FHeight, APercent));
+}
+
+void TCustomImageList::SetScaledBitmap(int APercent, const std::vector<std::uint8_t>& AValue) {
+    ImageSet images =
+        ImagesFromData(AValue, ScaledSide(FWidth, APercent), ScaledSide(FHeight, APercent));
+    if (images.empty())
+        FScaled.erase(APercent);
+    else
+        FScaled[APercent] = std::move(images);
+    Change();
+}
+
+int TCustomImageList::WidthForDpi(UINT ADpi) const {
+    return ADpi <= USER_DEFAULT_SCREEN_DPI
+               ? FWidth
+               : MulDiv(FWidth, static_cast<int>(ADpi), USER_DEFAULT_SCREEN_DPI);
+}
+
+int TCustomImageList::HeightForDpi(UINT ADpi) const {
+    return ADpi <= USER_DEFAULT_SCREEN_DPI
+               ? FHeight
+               : MulDiv(FHeight, static_cast<int>(ADpi), USER_DEFAULT_SCREEN_DPI);
+}
+
+void TCustomImageList::DrawForDpi(TCanvas* ACanvas, int AX, int AY, int AIndex, UINT ADpi,
+                                  TDrawingStyle ADrawingStyle, TImageType AImageType,
+                                  bool AEnabled) {
+    if (ACanvas == nullptr || AIndex < 0 || AIndex >= Count())
+        return;
+    const auto index = static_cast<std::size_t>(AIndex);
+    // The sets that hold this image, the list's own first.
+    std::vector<ScaledVersion> versions{{100, FWidth, FHeight}};
+    for (const auto& [percent, set] : FScaled)
+        if (index < set.size())
+            versions.push_back(
+                {percent, ScaledSide(FWidth, percent), ScaledSide(FHeight, percent)});
+    const ScaleChoice choice = ChooseScaledVersion(versions, ADpi);
+    const Image* image =
+        choice.Percent == 100 ? &FImages[index] : &FScaled.at(choice.Percent)[index];
+    if (choice.Resampled) {
+        auto it = FResampled.find({ADpi, AIndex});
+        if (it == FResampled.end()) {
+            const auto from = std::find_if(versions.begin(), versions.end(), [&](auto& AVersion) {
+                return AVersion.Percent == choice.Percent;
+            });
+            const std::vector<std::uint8_t> rgba = ResampleRgba(
+                RgbaOf(image->Bgra), from->Width, from->Height, choice.Width, choice.Height);
+            it = FResampled
+                     .emplace(std::pair{ADpi, AIndex}, Quantize(Image{BgraOf(rgba)}, choice.Width))
+                     .first;
+        }
+        image = &it->second;
+    }
+    Drawn(ACanvas->Handle(), AX, AY, *image, choice.Width, choice.Height, ADrawingStyle, AImageType,
+          AEnabled);
 }
 
 void TCustomImageList::Assign(TPersistent* ASource) {
@@ -437,6 +559,7 @@ void TCustomImageList::Assign(TPersistent* ASource) {
         FColorDepth = source->FColorDepth;
         FBkColor = source->FBkColor;
         FImages = source->FImages;
+        FScaled = source->FScaled;
         Change();
         return;
     }
@@ -449,14 +572,17 @@ const bool kRegistered = [] {
         {"cdDeviceDependent", "cd4Bit", "cd8Bit", "cd16Bit", "cd24Bit", "cd32Bit"});
     RegisterEnum<TDrawingStyle>({"dsFocus", "dsSelected", "dsNormal", "dsTransparent"});
     RegisterEnum<TImageType>({"itImage", "itMask"});
-    // The images last: setting the size or depth clears the list.
+    // The images last, the list's own before those of other scales: setting the size or depth
+    // clears the list, and a scale's images are checked against the size.
     RegisterProperties<TCustomImageList, TComponent>()
         .Color("BkColor", &TCustomImageList::BkColor, &TCustomImageList::SetBkColor, clNone)
         .Enum("ColorDepth", &TCustomImageList::ColorDepth, &TCustomImageList::SetColorDepth,
               cdDeviceDependent)
         .Integer("Height", &TCustomImageList::Height, &TCustomImageList::SetHeight, 16)
         .Integer("Width", &TCustomImageList::Width, &TCustomImageList::SetWidth, 16)
-        .Binary("Bitmap", &TCustomImageList::Bitmap, &TCustomImageList::SetBitmap);
+        .Binary("Bitmap", &TCustomImageList::Bitmap, &TCustomImageList::SetBitmap)
+        .Binary("Bitmap150", &TCustomImageList::Bitmap150, &TCustomImageList::SetBitmap150)
+        .Binary("Bitmap200", &TCustomImageList::Bitmap200, &TCustomImageList::SetBitmap200);
     RegisterProperties<TImageList, TCustomImageList>();
     return true;
 }();

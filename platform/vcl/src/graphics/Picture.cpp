@@ -4,7 +4,13 @@
 
 #include "vcl/PngImage.h"
 
+#include "graphics/ScaleChoice.h"
+
 #include <algorithm>
+
+using vcl::detail::ChooseScaledVersion;
+using vcl::detail::ScaleChoice;
+using vcl::detail::ScaledVersion;
 
 namespace {
 
@@ -126,38 +132,23 @@ void TPicture::SetScaledData(int APercent, const std::vector<std::uint8_t>& AVal
 }
 
 TGraphic* TPicture::GraphicForDpi(UINT ADpi) const {
-    if (!FGraphic || ADpi <= 96 || FGraphic->Width() <= 0 || FGraphic->Height() <= 0)
-        return FGraphic.get();
-    // The scale this DPI stands for: 120 is 125 %, 144 is 150 %.
-    if ((ADpi * 100) % 96 == 0)
-        if (TGraphic* made = ScaledGraphic(static_cast<int>(ADpi * 100 / 96)))
-            return made;
+    if (!FGraphic)
+        return nullptr;
+    std::vector<ScaledVersion> versions{{100, FGraphic->Width(), FGraphic->Height()}};
+    for (const auto& entry : FScaled)
+        versions.push_back({entry.first, entry.second->Width(), entry.second->Height()});
+    const ScaleChoice choice = ChooseScaledVersion(versions, ADpi);
+    TGraphic* source = choice.Percent == 100 ? FGraphic.get() : ScaledGraphic(choice.Percent);
+    if (!choice.Resampled)
+        return source;
     if (auto it = FResampled.find(ADpi); it != FResampled.end())
         return it->second.get();
-
-    const int width = MulDiv(FGraphic->Width(), static_cast<int>(ADpi), 96);
-    const int height = MulDiv(FGraphic->Height(), static_cast<int>(ADpi), 96);
-    // The smallest that is large enough, else the largest.
-    TGraphic* source = nullptr;
-    bool sourceFits = false;
-    const auto consider = [&](TGraphic* AGraphic) {
-        const bool fits = width <= AGraphic->Width() && height <= AGraphic->Height();
-        if (fits ? !sourceFits || AGraphic->Width() < source->Width()
-                 : !sourceFits && (source == nullptr || AGraphic->Width() > source->Width())) {
-            source = AGraphic;
-            sourceFits = fits;
-        }
-    };
-    consider(FGraphic.get());
-    for (const auto& entry : FScaled)
-        consider(entry.second.get());
-    if (source->Width() == width && source->Height() == height)
-        return source;
     TPngImage png;
     png.Assign(source);
     auto resampled = std::make_unique<TPngImage>();
-    resampled->SetPixels(width, height,
-                         ResampleRgba(png.Pixels(), png.Width(), png.Height(), width, height));
+    resampled->SetPixels(
+        choice.Width, choice.Height,
+        ResampleRgba(png.Pixels(), png.Width(), png.Height(), choice.Width, choice.Height));
     TGraphic* result = resampled.get();
     FResampled[ADpi] = std::move(resampled);
     return result;
