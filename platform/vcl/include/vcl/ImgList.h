@@ -125,6 +125,8 @@ public:
     void DrawForDpi(TCanvas* ACanvas, int AX, int AY, int AIndex, UINT ADpi, bool AEnabled = true) {
         DrawForDpi(ACanvas, AX, AY, AIndex, ADpi, dsTransparent, itImage, AEnabled);
     }
+    // The image DrawForDpi draws at ADpi, as ImageRgba gives it: WidthForDpi × HeightForDpi.
+    std::vector<std::uint8_t> ImageRgbaForDpi(int AIndex, UINT ADpi);
 
     // Copies the size, depth, colours and images, those of every scale included.
     void Assign(TPersistent* ASource) override;
@@ -140,6 +142,8 @@ private:
                        int ACellWidth, int ACellHeight) const;
     std::vector<std::uint8_t> DataOf(const ImageSet& ASet, int AWidth, int AHeight) const;
     ImageSet ImagesFromData(const std::vector<std::uint8_t>& AValue, int AWidth, int AHeight) const;
+    // The image of the set chosen for ADpi, resampled when that is needed, and its size.
+    const Image& ImageForDpi(int AIndex, UINT ADpi, int& AWidth, int& AHeight);
     void Drawn(HDC ADC, int AX, int AY, const Image& AImage, int AWidth, int AHeight,
                TDrawingStyle AStyle, TImageType AType, bool AEnabled) const;
 

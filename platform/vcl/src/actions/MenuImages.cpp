@@ -10,12 +10,12 @@ TComponent* ImageListComponent(TCustomImageList* AImages) {
     return AImages;
 }
 
-HBITMAP MenuItemImage(TCustomImageList* AImages, int AIndex) {
+HBITMAP MenuItemImage(TCustomImageList* AImages, int AIndex, UINT ADpi) {
     if (AImages == nullptr || AIndex < 0 || AIndex >= AImages->Count())
         return nullptr;
-    const int width = AImages->Width();
-    const int height = AImages->Height();
-    std::vector<std::uint8_t> rgba = AImages->ImageRgba(AIndex);
+    const int width = AImages->WidthForDpi(ADpi);
+    const int height = AImages->HeightForDpi(ADpi);
+    std::vector<std::uint8_t> rgba = AImages->ImageRgbaForDpi(AIndex, ADpi);
     if (width <= 0 || height <= 0 || rgba.size() < std::size_t(width) * height * 4)
         return nullptr;
 

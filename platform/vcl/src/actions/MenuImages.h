@@ -8,8 +8,9 @@ class TCustomImageList;
 
 // The image list as the component it is (for free notification).
 TComponent* ImageListComponent(TCustomImageList* AImages);
-// Image AIndex of AImages as a 32-bit premultiplied top-down bitmap for a system menu item;
-// nullptr when there is no such image. The caller deletes the bitmap.
-HBITMAP MenuItemImage(TCustomImageList* AImages, int AIndex);
+// Image AIndex of AImages as a 32-bit premultiplied top-down bitmap for a system menu item shown
+// at ADpi, of the list's size at that DPI; nullptr when there is no such image. The caller
+// deletes the bitmap.
+HBITMAP MenuItemImage(TCustomImageList* AImages, int AIndex, UINT ADpi);
 // Publishes TMenu's Images.
 void RegisterMenuImagesProperty();

@@ -1,6 +1,7 @@
 #include "vcl/Menus.h"
 
 #include "actions/MenuImages.h"
+#include "winutil/Dpi.h"
 
 #include <algorithm>
 
@@ -438,7 +439,8 @@ namespace {
 // The system menus and item images made for one popup; all released when it goes.
 class SystemMenuBuilder {
 public:
-    explicit SystemMenuBuilder(TCustomImageList* AImages) : FImages(AImages) {}
+    // The items' images for a menu shown at ADpi.
+    SystemMenuBuilder(TCustomImageList* AImages, UINT ADpi) : FImages(AImages), FDpi(ADpi) {}
     SystemMenuBuilder(const SystemMenuBuilder&) = delete;
     SystemMenuBuilder& operator=(const SystemMenuBuilder&) = delete;
     ~SystemMenuBuilder() {
@@ -498,7 +500,7 @@ private:
             info.fMask |= MIIM_SUBMENU;
             info.hSubMenu = BuildLevel(AItem);
         }
-        if (HBITMAP image = MenuItemImage(FImages, AItem->ImageIndex())) {
+        if (HBITMAP image = MenuItemImage(FImages, AItem->ImageIndex(), FDpi)) {
             FBitmaps.push_back(image);
             info.fMask |= MIIM_BITMAP;
             info.hbmpItem = image;
@@ -511,20 +513,22 @@ private:
     }
 
     TCustomImageList* FImages;
+    UINT FDpi;
     HMENU FTop = nullptr;
     std::vector<HBITMAP> FBitmaps;
 };
 // The hidden window a popup menu reports to while it is open, so that the menu loop's
-// messages do not reach whatever form happens to be active.
+// messages do not reach whatever form happens to be active. It stands where the menu opens,
+// so that it has the DPI of that monitor, the DPI the menu is drawn at.
 class MenuOwnerWindow {
 public:
-    MenuOwnerWindow() {
+    MenuOwnerWindow(int AX, int AY) {
         WNDCLASSW cls{};
         cls.lpfnWndProc = DefWindowProcW;
         cls.lpszClassName = winutil::Wide(kClassName);
         RegisterClassW(&cls); // fails harmlessly when the class exists
         FHandle = CreateWindowExW(WS_EX_TOOLWINDOW, winutil::Wide(kClassName), winutil::Wide(u""),
-                                  WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+                                  WS_POPUP, AX, AY, 1, 1, nullptr, nullptr, nullptr, nullptr);
         if (FHandle == nullptr)
             throw EInvalidOperation("Out of system resources: no window for the popup menu");
     }
@@ -548,9 +552,9 @@ void TPopupMenu::Popup(int AX, int AY) {
         FOnPopup(this);
     UINT command = 0;
     {
-        SystemMenuBuilder builder(Images());
+        MenuOwnerWindow owner(AX, AY);
+        SystemMenuBuilder builder(Images(), winutil::DpiForWindow(owner.Handle()));
         HMENU menu = builder.Build(Items());
-        MenuOwnerWindow owner;
         command = static_cast<UINT>(
             TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD, AX,
                            AY, 0, owner.Handle(), nullptr));

@@ -517,11 +517,8 @@ int TCustomImageList::HeightForDpi(UINT ADpi) const {
                : MulDiv(FHeight, static_cast<int>(ADpi), USER_DEFAULT_SCREEN_DPI);
 }
 
-void TCustomImageList::DrawForDpi(TCanvas* ACanvas, int AX, int AY, int AIndex, UINT ADpi,
-                                  TDrawingStyle ADrawingStyle, TImageType AImageType,
-                                  bool AEnabled) {
-    if (ACanvas == nullptr || AIndex < 0 || AIndex >= Count())
-        return;
+const TCustomImageList::Image& TCustomImageList::ImageForDpi(int AIndex, UINT ADpi, int& AWidth,
+                                                             int& AHeight) {
     const auto index = static_cast<std::size_t>(AIndex);
     // The sets that hold this image, the list's own first.
     std::vector<ScaledVersion> versions{{100, FWidth, FHeight}};
@@ -546,8 +543,26 @@ void TCustomImageList::DrawForDpi(TCanvas* ACanvas, int AX, int AY, int AIndex, 
         }
         image = &it->second;
     }
-    Drawn(ACanvas->Handle(), AX, AY, *image, choice.Width, choice.Height, ADrawingStyle, AImageType,
-          AEnabled);
+    AWidth = choice.Width;
+    AHeight = choice.Height;
+    return *image;
+}
+
+void TCustomImageList::DrawForDpi(TCanvas* ACanvas, int AX, int AY, int AIndex, UINT ADpi,
+                                  TDrawingStyle ADrawingStyle, TImageType AImageType,
+                                  bool AEnabled) {
+    if (ACanvas == nullptr || AIndex < 0 || AIndex >= Count())
+        return;
+    int width = 0, height = 0;
+    const Image& image = ImageForDpi(AIndex, ADpi, width, height);
+    Drawn(ACanvas->Handle(), AX, AY, image, width, height, ADrawingStyle, AImageType, AEnabled);
+}
+
+std::vector<std::uint8_t> TCustomImageList::ImageRgbaForDpi(int AIndex, UINT ADpi) {
+    if (AIndex < 0 || AIndex >= Count())
+        RaiseListIndexError(AIndex);
+    int width = 0, height = 0;
+    return RgbaOf(ImageForDpi(AIndex, ADpi, width, height).Bgra);
 }
 
 void TCustomImageList::Assign(TPersistent* ASource) {
