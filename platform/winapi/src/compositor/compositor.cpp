@@ -443,12 +443,7 @@ void StretchOntoDisplay(Surface& AScreen, Surface& ADisplay) {
             PIXMAN_x8r8g8b8, fw, fh, AScreen.Row(from.top) + from.left, AScreen.Stride()));
         if (!source)
             continue;
-        pixman_transform_t scale;
-        pixman_transform_init_scale(&scale, pixman_fixed_t(pixman_int_to_fixed(fw) / tw),
-                                    pixman_fixed_t(pixman_int_to_fixed(fh) / th));
-        pixman_image_set_transform(source.get(), &scale);
-        pixman_image_set_filter(source.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        pixman_image_set_repeat(source.get(), PIXMAN_REPEAT_PAD);
+        StretchSource(source.get(), fw, fh, tw, th);
         pixman_image_composite32(PIXMAN_OP_SRC, source.get(), nullptr, ADisplay.Image(), 0, 0, 0, 0,
                                  to.left, to.top, tw, th);
     }

@@ -9,6 +9,17 @@
 
 using namespace winapi::detail;
 
+void winapi::detail::StretchSource(pixman_image_t* ASource, int ASourceWidth, int ASourceHeight,
+                                   int ADestWidth, int ADestHeight) {
+    pixman_transform_t scale;
+    pixman_transform_init_scale(&scale,
+                                pixman_fixed_t(pixman_int_to_fixed(ASourceWidth) / ADestWidth),
+                                pixman_fixed_t(pixman_int_to_fixed(ASourceHeight) / ADestHeight));
+    pixman_image_set_transform(ASource, &scale);
+    pixman_image_set_filter(ASource, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(ASource, PIXMAN_REPEAT_PAD);
+}
+
 namespace {
 
 // Far enough outside any surface (sides are at most 32767) that clamping changes nothing
@@ -147,15 +158,8 @@ void PremultipliedBlend(Surface& ADest, const PixmanRegion& ARegion, const Place
         return;
     const long long dw = ADestRect.Width, dh = ADestRect.Height;
     const int sw = ASourceRect.right - ASourceRect.left, sh = ASourceRect.bottom - ASourceRect.top;
-    if (dw != sw || dh != sh) {
-        pixman_transform_t scale;
-        pixman_transform_init_scale(&scale, pixman_fixed_t(pixman_int_to_fixed(sw) / dw),
-                                    pixman_fixed_t(pixman_int_to_fixed(sh) / dh));
-        pixman_image_set_transform(source.get(), &scale);
-        pixman_image_set_filter(source.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        // Edge samples repeat the edge pixels instead of fading into nothing.
-        pixman_image_set_repeat(source.get(), PIXMAN_REPEAT_PAD);
-    }
+    if (dw != sw || dh != sh)
+        StretchSource(source.get(), sw, sh, int(dw), int(dh));
     PixmanImage mask;
     if (AAlpha != 255) {
         const pixman_color_t alpha{0, 0, 0, std::uint16_t(AAlpha * 257)};

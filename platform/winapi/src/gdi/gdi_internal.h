@@ -47,4 +47,9 @@ constexpr COLORREF ColorOfPixel(std::uint32_t APixel) {
     return RGB(BYTE(APixel >> 16), BYTE(APixel >> 8), BYTE(APixel));
 }
 
+// Makes ASource (ASourceWidth × ASourceHeight) read as stretched to ADestWidth × ADestHeight:
+// bilinear, the edge pixels repeated outside it instead of fading into nothing.
+void StretchSource(pixman_image_t* ASource, int ASourceWidth, int ASourceHeight, int ADestWidth,
+                   int ADestHeight);
+
 } // namespace winapi::detail
