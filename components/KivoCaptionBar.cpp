@@ -290,19 +290,30 @@ void TKivoCaptionBar::SetVisible(bool AValue, const TWndMethod& AWndProc) {
             if (form->HandleAllocated() && winutil::DpiForWindow(form->Handle()) != FCaptionFontDpi)
                 LoadCaptionFont();
         }
-        UpdateComposited(true);
-        if (FComposited && winutil::IsWindowsVista() && FForm->HandleAllocated()) {
-            // Vista repaints a glass frame's own painting only after a size change.
-            const int height = FForm->Height();
-            FForm->SetHeight(height + 1);
-            FForm->SetHeight(height);
-        } else {
-            FClient->RefreshBar(TKivoRefresh::ActivationAndFrame);
-        }
+        ApplyLook();
         return;
     }
     UpdateComposited(false);
     Unhook();
+}
+
+void TKivoCaptionBar::ApplyLook() {
+    UpdateComposited(true);
+    if (FComposited && winutil::IsWindowsVista() && FForm->HandleAllocated()) {
+        // Vista repaints a glass frame's own painting only after a size change.
+        const int height = FForm->Height();
+        FForm->SetHeight(height + 1);
+        FForm->SetHeight(height);
+    } else {
+        FClient->RefreshBar(TKivoRefresh::ActivationAndFrame);
+    }
+}
+
+void TKivoCaptionBar::SettingChanged(UINT AMessage) {
+    // The caption font is one of the non-client metrics, and a visual style has its own.
+    if (AMessage == WM_SETTINGCHANGE || AMessage == WM_THEMECHANGED)
+        LoadCaptionFont();
+    ApplyLook();
 }
 
 void TKivoCaptionBar::Hook(TCustomForm* AForm, const TWndMethod& AWndProc) {
@@ -700,6 +711,17 @@ void TKivoCaptionBar::WindowProc(TMessage& AMessage) {
             form->Perform(WM_NCPAINT, 0, 0);
         return;
     }
+
+    // A setting changed while the program runs: the look, the measures and the font read
+    // again, the bar laid out and painted in the new look.
+    case WM_THEMECHANGED:
+    case WM_DWMCOMPOSITIONCHANGED:
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+        prev(AMessage);
+        if (*alive && FForm == form && form->HandleAllocated())
+            SettingChanged(AMessage.Msg);
+        return;
 
     default:
         if (AMessage.Msg == winutil::DpiChangedMessage) {

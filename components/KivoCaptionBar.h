@@ -205,6 +205,11 @@ private:
     bool Designing() const;
     bool Qualifies(WPARAM AHitCode) const;
     void UpdateComposited(bool AAttaching);
+    // The glass attributes set for the look in force, and the bar laid out and painted in it.
+    void ApplyLook();
+    // A setting changed while the program runs (the message the system told it with): what it
+    // touches is read again and the look applied.
+    void SettingChanged(UINT AMessage);
     void Hook(TCustomForm* AForm, const TWndMethod& AWndProc);
     void Unhook();
     void PassCaption(TMessage& AMessage, const TWndMethod& APrev);

@@ -1097,6 +1097,103 @@ TEST_P(CaptionBarInLooks, NoPaintLeaksAGdiObjectNotAfterManyHoversNorWhenAHandle
 
 // On glass the component clears the frame to transparent black (the borders, the empty caption,
 // the caption buttons' strip) and draws its button; the client area stays the form's.
+// A setting changed while the program runs (the visual style, composition, the caption font, a
+// caption colour): the component follows at once, and the screen is then what a fresh start in
+// the new setting shows, in each direction, with no GDI object left behind.
+TEST_P(CaptionBarKinds, ASettingChangedWhileRunningDrawsAsAFreshStartInIt) {
+    const Kind& kind = GetParam();
+    struct Setting {
+        const char* Name;
+        std::function<void()> Before; // set before the form is made
+        std::function<bool()> Change; // changed while it runs
+    };
+    const auto look = [this](const Look& ALook) {
+        return Setting{ALook.Name, [this, ALook] { UseLook(ALook); },
+                       [ALook] {
+                           const bool themes = sim::ChangeThemes(ALook.Themes);
+                           const bool composition = sim::ChangeComposition(ALook.Composition);
+                           return themes || composition;
+                       }};
+    };
+    const COLORREF caption = sim::GetSettings().SysColors[COLOR_ACTIVECAPTION];
+    const Setting largerFont{"larger caption font",
+                             [] { sim::GetSettings().CaptionFontHeight = -15; },
+                             [] { return sim::ChangeCaptionFont(-15); }};
+    const Setting normalFont{"normal caption font",
+                             [] { sim::GetSettings().CaptionFontHeight = -12; },
+                             [] { return sim::ChangeCaptionFont(-12); }};
+    const Setting redCaption{
+        "red caption", [] { sim::GetSettings().SysColors[COLOR_ACTIVECAPTION] = RGB(160, 0, 0); },
+        [] { return sim::ChangeSysColor(COLOR_ACTIVECAPTION, RGB(160, 0, 0)); }};
+    const Setting usualCaption{
+        "usual caption", [caption] { sim::GetSettings().SysColors[COLOR_ACTIVECAPTION] = caption; },
+        [caption] { return sim::ChangeSysColor(COLOR_ACTIVECAPTION, caption); }};
+    // Each step from the one before it; the first is where the run starts.
+    const std::vector<Setting> steps = {
+        look(kivo::test::kGlass),
+        look(kivo::test::kThemed),
+        look(kivo::test::kClassic),
+        look(kivo::test::kGlass),
+        look(kivo::test::kClassic),
+        largerFont,
+        look(kivo::test::kThemed),
+        normalFont,
+        look(kivo::test::kClassic),
+        redCaption,
+        usualCaption,
+        look(kivo::test::kThemed),
+    };
+    const auto screen = [] {
+        sim::ComposeScreen();
+        HDC dc = GetDC(nullptr);
+        kivo::test::Image image = kivo::test::ReadImage(dc);
+        ReleaseDC(nullptr, dc);
+        return image;
+    };
+    const auto start = [&](std::size_t AUpTo) {
+        for (std::size_t i = 0; i <= AUpTo; ++i)
+            steps[i].Before();
+        TComponent* component = Make(kind, nullptr, false, 40);
+        kind.SetShowCaption(component, kscpAfterButtons);
+        sim::PumpMessages();
+    };
+    // The fresh starts, one per step.
+    const sim::Settings initial = sim::GetSettings();
+    std::vector<kivo::test::Image> fresh;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        start(i);
+        fresh.push_back(screen());
+        delete Form;
+        Form = nullptr;
+        sim::GetSettings() = initial;
+    }
+
+    start(0);
+    const std::size_t objects = sim::LiveGdiObjects();
+    for (std::size_t i = 1; i < steps.size(); ++i) {
+        SCOPED_TRACE(std::string(steps[i - 1].Name) + " to " + steps[i].Name);
+        ASSERT_TRUE(steps[i].Change());
+        sim::PumpMessages();
+        const kivo::test::Image now = screen();
+        ASSERT_EQ(now.Pixels.size(), fresh[i].Pixels.size());
+        std::size_t differ = 0;
+        for (std::size_t p = 0; p < now.Pixels.size(); ++p)
+            differ += now.Pixels[p] != fresh[i].Pixels[p] ? 1 : 0;
+        EXPECT_EQ(differ, 0u);
+        if (differ != 0) {
+            kivo::test::WritePng(
+                now, kivo::test::OutputPath("caption_bar/changed_" + std::to_string(i) + ".png"));
+            kivo::test::WritePng(fresh[i], kivo::test::OutputPath("caption_bar/fresh_" +
+                                                                  std::to_string(i) + ".png"));
+        }
+    }
+    // Back where it started, every object made on the way is gone again.
+    ASSERT_TRUE(steps.front().Change());
+    sim::PumpMessages();
+    EXPECT_FALSE(steps.front().Change()) << "nothing is told when nothing changes";
+    EXPECT_EQ(sim::LiveGdiObjects(), objects);
+}
+
 TEST_P(CaptionBarKinds, GlassClearsTheFrameAndLeavesTheClientAlone) {
     const Kind& kind = GetParam();
     UseLook(kivo::test::kGlass);

@@ -5,7 +5,10 @@
 #include "input_sequences.h"
 #include "winapi/popups.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 using namespace kivo::test;
 
@@ -99,6 +102,63 @@ TEST_F(FrameDesktop, SetCursorPicksTheArrowOrAResizeCursor) {
 }
 
 // ---- Painting ---------------------------------------------------------------------------------
+
+// A setting changed while programs run tells every window with the message the system sends
+// for it, once, and its frame is painted again; nothing is told when the setting already has
+// the value, and composition cannot change before release 6.0.
+TEST_F(FrameDesktop, ASettingChangeTellsEveryWindowOnce) {
+    HWND first = MakeWindow(10, 10, 300, 200);
+    HWND second = MakeWindow(40, 40, 300, 200);
+    const auto told = [this](UINT AMessage) {
+        std::vector<HWND> windows;
+        for (const auto& m : FLog)
+            if (m.Message == AMessage)
+                windows.push_back(m.Window);
+        std::sort(windows.begin(), windows.end());
+        return windows;
+    };
+    std::vector<HWND> both{first, second};
+    std::sort(both.begin(), both.end());
+    const struct {
+        const char* Name;
+        std::function<bool()> Change;
+        UINT Message;
+        WPARAM WParam;
+    } cases[] = {
+        {"themes", [] { return sim::ChangeThemes(false); }, WM_THEMECHANGED, 0},
+        {"composition", [] { return sim::ChangeComposition(false); }, WM_DWMCOMPOSITIONCHANGED, 0},
+        {"caption font", [] { return sim::ChangeCaptionFont(-15); }, WM_SETTINGCHANGE,
+         SPI_SETNONCLIENTMETRICS},
+        {"colour", [] { return sim::ChangeSysColor(COLOR_ACTIVECAPTION, RGB(1, 2, 3)); },
+         WM_SYSCOLORCHANGE, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ClearLog();
+        ASSERT_TRUE(c.Change());
+        EXPECT_EQ(told(c.Message), both);
+        for (const auto& m : FLog) {
+            if (m.Message == c.Message) {
+                EXPECT_EQ(m.WParam, c.WParam);
+            }
+        }
+        EXPECT_FALSE(told(WM_NCPAINT).empty()) << "the frames are painted again";
+        ClearLog();
+        EXPECT_FALSE(c.Change()) << "the same value again";
+        EXPECT_TRUE(told(c.Message).empty());
+    }
+    // The metrics' area is named as the system names it.
+    ClearLog();
+    ASSERT_TRUE(sim::ChangeCaptionFont(-12));
+    const auto change = std::find_if(FLog.begin(), FLog.end(),
+                                     [](const auto& m) { return m.Message == WM_SETTINGCHANGE; });
+    ASSERT_NE(change, FLog.end());
+    EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR*>(change->LParam)), u"WindowMetrics");
+
+    sim::GetSettings().VersionMajor = 5;
+    EXPECT_FALSE(sim::ChangeComposition(true));
+    EXPECT_FALSE(sim::GetSettings().Composition);
+}
 
 class FrameScreenshots : public FrameDesktop {
 protected:

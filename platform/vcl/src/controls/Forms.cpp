@@ -7,6 +7,7 @@
 #include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/Streaming.h"
+#include "vcl/Themes.h"
 
 #include "winutil/Dpi.h"
 
@@ -409,6 +410,11 @@ void TCustomForm::WndProc(TMessage& AMessage) {
             AMessage.Result = 0;
             return;
         }
+        TWinControl::WndProc(AMessage);
+        return;
+    case WM_THEMECHANGED:
+        // The theme's parts are opened again, in the new style, when next drawn.
+        ThemeServices()->UpdateThemes();
         TWinControl::WndProc(AMessage);
         return;
     case WM_DESTROY:

@@ -155,6 +155,7 @@ struct NONCLIENTMETRICSW {
 static_assert(sizeof(NONCLIENTMETRICSW) == 504);
 
 inline constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
+inline constexpr UINT SPI_SETNONCLIENTMETRICS = 0x002A;
 BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
 
 struct OSVERSIONINFOW {
@@ -402,6 +403,12 @@ inline constexpr UINT WM_DPICHANGED = 0x02E0;
 inline constexpr UINT WM_GETDPISCALEDSIZE = 0x02E4;
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_DWMCOMPOSITIONCHANGED = 0x031E;
+// Sent when a setting changes while programs run: the visual style switched on or off or
+// changed, a system colour changed, a system-wide parameter changed (wParam the SPI_ value
+// that changed, lParam the name of the area, such as u"WindowMetrics").
+inline constexpr UINT WM_THEMECHANGED = 0x031A;
+inline constexpr UINT WM_SYSCOLORCHANGE = 0x0015;
+inline constexpr UINT WM_SETTINGCHANGE = 0x001A;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;
 

@@ -102,6 +102,22 @@ bool WriteScreenPng(const std::string& APath);
 // The display's picture, for a host that shows it: B,G,R,A rows of DisplayScreen(), top-down.
 const std::uint32_t* ScreenPixels();
 
+// ---- Settings changed while programs run ---------------------------------------------------
+// Each changes the setting, then tells every window as the real system does, sent at once, and
+// draws every top-level window's frame again in the new setting. Nothing is told when the
+// setting already had the value.
+//   ChangeThemes        the visual style on or off: WM_THEMECHANGED to every window
+//   ChangeComposition   desktop composition on or off (release 6.0 and later only; false
+//                       before): WM_DWMCOMPOSITIONCHANGED to every top-level window
+//   ChangeCaptionFont   the caption font's height at 96 DPI (LOGFONT units):
+//                       WM_SETTINGCHANGE(SPI_SETNONCLIENTMETRICS, u"WindowMetrics") to every
+//                       top-level window, whose frames are then recalculated
+//   ChangeSysColor      one system colour: WM_SYSCOLORCHANGE to every top-level window
+bool ChangeThemes(bool AOn);
+bool ChangeComposition(bool AOn);
+bool ChangeCaptionFont(LONG AHeight);
+bool ChangeSysColor(int AIndex, COLORREF AColor);
+
 // ---- The shell's taskbar ---------------------------------------------------------------------
 // A strip along the bottom of the screen, above the windows, with one button per window the
 // shell lists: visible, and not owned and not a tool window, or marked WS_EX_APPWINDOW; in the
