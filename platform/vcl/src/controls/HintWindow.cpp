@@ -181,10 +181,11 @@ void THintWindow::Paint(HDC ADC) {
     SetBkMode(ADC, TRANSPARENT);
     SetTextColor(ADC, ColorToRGB(FFont->Color()));
     const int lineHeight = LineHeight(ADC);
+    // The paddings at the window's DPI, once for every line.
+    const int left = Padding(FHandle, kPadLeft), right = client.right - Padding(FHandle, kPadRight);
     int y = Padding(FHandle, kPadTop);
     for (const String& line : SplitLines(FCaption)) {
-        RECT r{Padding(FHandle, kPadLeft), y, client.right - Padding(FHandle, kPadRight),
-               y + lineHeight};
+        RECT r{left, y, right, y + lineHeight};
         if (!line.empty())
             DrawTextW(ADC, winutil::Wide(line.c_str()), static_cast<int>(line.size()), &r,
                       DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
