@@ -55,6 +55,27 @@ template <class T> struct Restore {
     ~Restore() { Field = Saved; }
 };
 
+// The user's app mode, as Windows keeps it: dark when AppsUseLightTheme is 0. Light when the
+// value is missing (before Windows 10, or a user who never chose).
+bool AppsUseDarkMode() {
+    DWORD light = 1;
+    DWORD size = sizeof light;
+    const LSTATUS status = RegGetValueW(
+        HKEY_CURRENT_USER,
+        winutil::Wide(u"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
+        winutil::Wide(u"AppsUseLightTheme"), RRF_RT_REG_DWORD, nullptr, &light, &size);
+    return status == ERROR_SUCCESS && light == 0;
+}
+
+// The dark title bar's attribute on this build: 20 (Microsoft's DWMWA_USE_IMMERSIVE_DARK_MODE)
+// from build 18985, 19 from build 17763, where dark frames began; 0 before.
+DWORD DarkModeAttribute() {
+    const OSVERSIONINFOW version = winutil::WindowsVersion();
+    if (version.dwMajorVersion < 10 || version.dwBuildNumber < 17763)
+        return 0;
+    return version.dwBuildNumber >= 18985 ? 20 : 19;
+}
+
 // The update region of WM_NCPAINT: 0 and 1 stand for the whole frame.
 bool IsRegion(WPARAM AUpdate) {
     return AUpdate > 1;
@@ -263,6 +284,7 @@ const TKivoCaptionMetrics& TKivoCaptionBar::ReadMetrics(bool AMaximizing) {
         look = TKivoFrameLook::Themed;
     const bool maximized = AMaximizing || (window != nullptr && cb::PlacementMaximized(window));
     FMetrics = TKivoCaptionMetrics::Read(window, look, maximized);
+    FMetrics.Dark = FDarkFrame && FMetrics.Flat;
     return FMetrics;
 }
 
@@ -294,11 +316,37 @@ void TKivoCaptionBar::SetVisible(bool AValue, const TWndMethod& AWndProc) {
         return;
     }
     UpdateComposited(false);
+    ApplyAppMode(false);
     Unhook();
+}
+
+void TKivoCaptionBar::SetFollowAppMode(bool AValue) {
+    if (AValue == FFollowAppMode)
+        return;
+    FFollowAppMode = AValue;
+    if (FormWithHandle() != nullptr) {
+        ApplyAppMode(true);
+        FClient->RefreshBar(TKivoRefresh::Frame);
+    }
+}
+
+void TKivoCaptionBar::ApplyAppMode(bool AAttached) {
+    TCustomForm* form = FormWithHandle();
+    const DWORD attribute = DarkModeAttribute();
+    const bool dark =
+        FFollowAppMode && AAttached && form != nullptr && attribute != 0 && AppsUseDarkMode();
+    if (form == nullptr || attribute == 0 || dark == FDarkFrame)
+        return;
+    const BOOL value = dark ? TRUE : FALSE;
+    // A system without the attribute refuses it and the frame stays light.
+    const bool set =
+        SUCCEEDED(DwmSetWindowAttribute(form->Handle(), attribute, &value, sizeof value));
+    FDarkFrame = set ? dark : false;
 }
 
 void TKivoCaptionBar::ApplyLook() {
     UpdateComposited(true);
+    ApplyAppMode(true);
     if (FComposited && winutil::IsWindowsVista() && FForm->HandleAllocated()) {
         // Vista repaints a glass frame's own painting only after a size change.
         const int height = FForm->Height();
@@ -483,6 +531,18 @@ void TKivoCaptionBar::DrawFormCaption(TCanvas* ACanvas, TRect AText, bool AMaxim
     ACanvas->Brush()->SetStyle(bsClear);
     const bool active = cb::ActiveForPainting(window);
     TColor color = active ? clCaptionText : clInactiveCaptionText;
+
+    if (FComposited && FMetrics.Flat) {
+        // A flat caption of one colour: plain text in the colours its frame gives its own
+        // caption, white on a dark one.
+        if (FMetrics.Dark)
+            color = active ? TColor(RGB(255, 255, 255)) : TColor(RGB(150, 150, 150));
+        else if (!active)
+            color = TColor(RGB(153, 153, 153));
+        ACanvas->Font()->SetColor(color);
+        DrawGlowText(ACanvas, FFormCaption, AText, format, color, 0, false);
+        return;
+    }
 
     if (FComposited) {
         const int activeGlow = FMetrics.Scale(10);
@@ -744,8 +804,10 @@ void TKivoCaptionBar::OnHitTest(TMessage& AMessage, TCustomForm* AForm) {
     if ((code != HTCAPTION && code != HTSYSMENU) || !AForm->HandleAllocated()) {
         FClient->HoverAt(-1);
         // On glass the compositor owns the caption buttons and answers a press there from the
-        // point itself; to the rest of the program the strip is caption.
-        if (FComposited && (code == HTMINBUTTON || code == HTMAXBUTTON || code == HTCLOSE))
+        // point itself; to the rest of the program the strip is caption. Windows 11 keeps the
+        // codes: its snap layouts open over a maximise button that answers HTMAXBUTTON.
+        if (FComposited && (code == HTMINBUTTON || code == HTMAXBUTTON || code == HTCLOSE) &&
+            !winutil::IsWindows11OrLater())
             AMessage.Result = HTCAPTION;
         return;
     }

@@ -157,6 +157,13 @@ public:
     void SetShowCaption(TKivoShowCaptionPos AValue);
     TAlignment CaptionAlignment() const { return FCaptionAlignment; }
     void SetCaptionAlignment(TAlignment AValue) { FCaptionAlignment = AValue; }
+    // Windows 10 and later: the form's frame follows the user's app mode (dark title bar in
+    // dark mode), now and whenever the user changes it. Off, the frame is left as the system
+    // draws it; a frame the engine made dark is given back light.
+    bool FollowAppMode() const { return FFollowAppMode; }
+    void SetFollowAppMode(bool AValue);
+    // The engine made the form's frame dark: what it draws itself reads on a dark caption.
+    bool DarkFrame() const { return FDarkFrame; }
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;
     TMouseEvent OnMouseUp;
@@ -210,6 +217,8 @@ private:
     // A setting changed while the program runs (the message the system told it with): what it
     // touches is read again and the look applied.
     void SettingChanged(UINT AMessage);
+    // The frame made dark or light by the user's app mode, as FollowAppMode asks.
+    void ApplyAppMode(bool AAttached);
     void Hook(TCustomForm* AForm, const TWndMethod& AWndProc);
     void Unhook();
     void PassCaption(TMessage& AMessage, const TWndMethod& APrev);
@@ -232,6 +241,8 @@ private:
     bool FSmallSize = false;
     bool FAllowSystemMenu = true;
     bool FShowHint = false;
+    bool FFollowAppMode = false;
+    bool FDarkFrame = false;
     TKivoShowCaptionPos FShowCaption = kscpNone;
     TAlignment FCaptionAlignment = taCenter;
     TKivoCaptionMetrics FMetrics;

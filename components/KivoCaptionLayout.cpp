@@ -1,6 +1,7 @@
 #include "KivoCaptionLayout.h"
 
 #include "winutil/Dpi.h"
+#include "winutil/WindowsVersion.h"
 
 #include <algorithm>
 
@@ -19,9 +20,24 @@ TKivoCaptionMetrics TKivoCaptionMetrics::Read(HWND AWindow, TKivoFrameLook ALook
     if (AWindow != nullptr && GetWindowRect(AWindow, &window)) {
         m.Width = window.right - window.left;
         m.Height = window.bottom - window.top;
+        // The frame as the window has it: SM_CXFRAME leaves out the padded border for a
+        // program made for Vista and later, and Windows 10 adds one.
+        POINT origin{0, 0};
+        if (!IsIconic(AWindow) && ClientToScreen(AWindow, &origin) && origin.x > window.left) {
+            const int frame = static_cast<int>(origin.x - window.left);
+            m.CyFrame += frame - m.CxFrame;
+            m.CxFrame = frame;
+        }
     }
     m.Look = ALook;
     m.Maximized = AMaximized;
+    m.Flat = ALook == TKivoFrameLook::Composited && winutil::IsWindows10OrLater();
+    RECT buttons{};
+    if (m.Flat && AWindow != nullptr &&
+        SUCCEEDED(DwmGetWindowAttribute(AWindow, DWMWA_CAPTION_BUTTON_BOUNDS, &buttons,
+                                        sizeof buttons)) &&
+        buttons.right > buttons.left)
+        m.ButtonsLeft = buttons.left;
     return m;
 }
 
@@ -39,9 +55,12 @@ TKivoBarLayout::TKivoBarLayout(const TKivoCaptionMetrics& AMetrics, const TKivoB
     }
 
     // The automatic offset keeps the pictures clear of the frame's top edge; themed frames
-    // take it in even steps so that the pictures sit on whole pixels of the glass edge.
+    // take it in even steps so that the pictures sit on whole pixels of the glass edge. A flat
+    // frame's edge is its one-pixel border, which the bar starts under.
     if (AOptions.AutoOffset == kaoNone) {
         FStep = 0;
+    } else if (AMetrics.Flat && !maximized) {
+        FStep = AMetrics.Scale(2);
     } else if (AMetrics.Themed() && !maximized) {
         FStep = AMetrics.CyFrame - 1 - (composited ? 1 : 0);
         FStep &= ~1;
@@ -55,6 +74,9 @@ TKivoBarLayout::TKivoBarLayout(const TKivoCaptionMetrics& AMetrics, const TKivoB
         FCover.Top = AMetrics.CyFrame;
     } else if (maximized) {
         FCover.Top = composited ? AMetrics.CyFrame : AMetrics.CyFrame + 1;
+    } else if (AMetrics.Flat) {
+        // The restored flat frame: the bar starts under the border, inside the frame.
+        FCover.Top = AMetrics.CyBorder;
     } else {
         // The restored themed frame: the bar reaches up to the window's top border.
         FCover.Top = AMetrics.CyBorder;

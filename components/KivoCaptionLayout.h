@@ -35,9 +35,16 @@ struct TKivoCaptionMetrics {
     int Height = 0;
     TKivoFrameLook Look = TKivoFrameLook::Classic;
     bool Maximized = false; // shown maximised, or about to be
+    // The flat frame of Windows 10 and 11 (composited): a one-pixel border, the frame's
+    // caption buttons where the compositor says (ButtonsLeft), and Dark when the window's
+    // frame was made dark.
+    bool Flat = false;
+    bool Dark = false;
+    int ButtonsLeft = -1; // where the caption buttons begin; -1: three of SM_CXSIZE
 
     // The system's measures and AWindow's size (nil: none), with the look and placement the
-    // caller found.
+    // caller found. The frame's thickness is the window's real one, its client area's offset,
+    // which includes the padded border whether or not the system reports it on its own.
     static TKivoCaptionMetrics Read(HWND AWindow, TKivoFrameLook ALook, bool AMaximized);
 
     // AValue, given at 96 DPI, at the window's DPI.
@@ -56,7 +63,9 @@ struct TKivoCaptionMetrics {
     // The last row of the caption, exclusive: where every slot of the bar ends.
     int CoverBottom() const { return CyFrame + CyCaption - 1; }
     // Where the system's caption buttons begin.
-    int CaptionButtonsLeft() const { return Width - CxFrame - 3 * CxSize; }
+    int CaptionButtonsLeft() const {
+        return ButtonsLeft >= 0 ? ButtonsLeft : Width - CxFrame - 3 * CxSize;
+    }
     // The caption from the left frame up to the caption buttons, over the caption's height.
     TRect CaptionStrip() const {
         return TRect(CxFrame, CyFrame, CaptionButtonsLeft(), CyFrame + CyCaption);

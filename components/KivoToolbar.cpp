@@ -248,6 +248,7 @@ const bool kToolbarRegistered = [] {
         .Boolean("AllowSystemMenu", &T::AllowSystemMenu, &T::SetAllowSystemMenu, true)
         .Enum("AutoOffsetBtns", &T::AutoOffsetBtns, &T::SetAutoOffsetBtns, kaoAllExceptFirst)
         .Collection("Buttons", &T::Buttons)
+        .Boolean("FollowAppMode", &T::FollowAppMode, &T::SetFollowAppMode, false)
         .Integer("OffsetX", &T::OffsetX, &T::SetOffsetX, 0)
         .Integer("OffsetY", &T::OffsetY, &T::SetOffsetY, 0)
         .Integer("MaxOffsetX", &T::MaxOffsetX, &T::SetMaxOffsetX, 0)

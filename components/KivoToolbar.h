@@ -50,6 +50,12 @@ public:
     // Published, in the order a form resource stores them.
     bool AllowSystemMenu() const { return FBar.AllowSystemMenu(); }
     void SetAllowSystemMenu(bool AValue) { FBar.SetAllowSystemMenu(AValue); }
+    // Windows 10 and later: a dark title bar while the user's app mode is dark.
+    bool FollowAppMode() const { return FBar.FollowAppMode(); }
+    void SetFollowAppMode(bool AValue) { FBar.SetFollowAppMode(AValue); }
+    // The form's frame is dark (FollowAppMode in the dark app mode): a drawing event that
+    // draws text or highlights itself makes them read on a dark caption.
+    bool DarkFrame() const { return FBar.DarkFrame(); }
     TKivoAutoOffsetBtns AutoOffsetBtns() const { return FAutoOffsetBtns; }
     void SetAutoOffsetBtns(TKivoAutoOffsetBtns AValue);
     TKivoButtons* Buttons() const { return FButtons; }

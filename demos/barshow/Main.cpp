@@ -73,8 +73,10 @@ void TfrmMain::kivoToolbarDrawButton(TObject* Sender, TKivoButton* AButton,
     r.Bottom -= ScaleForDpi(kCaptionBottomMargin);
     TargetCanvas->Font()->SetColor(clWhite);
     if (toolbar->CompositedDrawing()) {
+        // The white glow that lifts the text off glass would only smear a dark caption.
         DrawGlowText(TargetCanvas, AButton->Caption(), r, kCaptionFormat,
-                     TargetCanvas->Font()->Color(), ScaleForDpi(kGlowSize), false);
+                     TargetCanvas->Font()->Color(),
+                     toolbar->DarkFrame() ? 0 : ScaleForDpi(kGlowSize), false);
     } else {
         RECT rect = r;
         DrawTextW(TargetCanvas->Handle(), winutil::Wide(AButton->Caption().c_str()),

@@ -56,8 +56,9 @@ void TForm4::kivoMenuButtonDrawButton(TObject*, TCanvas* const TargetCanvas, TRe
     TargetCanvas->Font()->SetColor(clWhite);
     // The form's own field, not Sender: the handler belongs to this form's one button.
     if (kivoMenuButton->CompositedDrawing()) {
+        // The white glow that lifts the text off glass would only smear a dark caption.
         DrawGlowText(TargetCanvas, text, r, kCaptionFormat, TargetCanvas->Font()->Color(),
-                     ScaleForDpi(kGlowSize), false);
+                     kivoMenuButton->DarkFrame() ? 0 : ScaleForDpi(kGlowSize), false);
     } else {
         RECT rect = r;
         DrawTextW(TargetCanvas->Handle(), winutil::Wide(text.c_str()),

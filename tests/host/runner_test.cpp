@@ -294,9 +294,19 @@ TEST_F(Runner, OptionTable) {
     const std::vector<Case> cases = {
         {{"p"}, true},
         {{"p", "--headless", "--script", "s.txt", "--out", "dir"}, true},
-        {{"p", "--composition", "on", "--themes", "off", "--windows-version", "10.0"}, true},
+        {{"p", "--composition", "on", "--themes", "off", "--windows-version", "6.0"}, true},
         {{"p", "--windows-version", "6.1"}, true},
         {{"p", "--windows-version", "7"}, false},
+        {{"p", "--windows-version", "10.0", "--app-mode", "dark"}, true},
+        {{"p", "--windows-version", "10.0.22631", "--app-mode", "light"}, true},
+        {{"p", "--windows-version", "10.0.9999"}, false},
+        {{"p", "--windows-version", "10.0."}, false},
+        {{"p", "--windows-version", "10.01"}, false},
+        {{"p", "--app-mode", "dark"}, false}, // Vista and 7 have none
+        {{"p", "--windows-version", "10.0", "--app-mode", "grey"}, false},
+        // Windows 10 and 11 cannot turn composition or visual styles off.
+        {{"p", "--windows-version", "10.0", "--composition", "off"}, false},
+        {{"p", "--themes", "off", "--windows-version", "10.0.22000"}, false},
         {{"p", "--dpi", "144", "--second-monitor", "1920x1080@192"}, true},
         {{"p", "--screen", "2560x1600", "--dpi", "192"}, true},
         {{"p", "--screen", "2560"}, false},
@@ -325,16 +335,21 @@ TEST_F(Runner, OptionTable) {
     host::Options options;
     std::string error;
     const char* args[] = {
-        "p",   "--headless",        "--script", "s.txt", "--out", "pics", "--composition",
-        "off", "--windows-version", "10.0"};
-    ASSERT_TRUE(host::ParseOptions(10, args, options, error));
+        "p",        "--headless", "--script",          "s.txt", "--out",         "pics",
+        "--themes", "off",        "--windows-version", "6.0",   "--composition", "off"};
+    ASSERT_TRUE(host::ParseOptions(12, args, options, error));
     EXPECT_TRUE(options.Headless);
     EXPECT_EQ(options.Script, "s.txt");
     EXPECT_EQ(options.OutDir, "pics");
     EXPECT_FALSE(options.Composition);
-    EXPECT_TRUE(options.Themes);
-    EXPECT_EQ(options.VersionMajor, 10u);
+    EXPECT_FALSE(options.Themes);
+    EXPECT_EQ(options.VersionMajor, 6u);
     EXPECT_EQ(options.VersionMinor, 0u);
+    const char* eleven[] = {"p", "--windows-version", "10.0.22631", "--app-mode", "dark"};
+    ASSERT_TRUE(host::ParseOptions(5, eleven, options, error));
+    EXPECT_EQ(options.VersionMajor, 10u);
+    EXPECT_EQ(options.Build, 22631u);
+    EXPECT_FALSE(options.AppsUseLightTheme);
 
     // A bad option stops the run before the program starts.
     EXPECT_EQ(RunArgs({"plain", "--themes", "sometimes"}), 2);

@@ -2,8 +2,13 @@
 // Running a program. Every program takes the same options:
 //
 //   <program> [--headless] [--script FILE] [--out DIR]
-//             [--composition on|off] [--themes on|off] [--windows-version 6.0|6.1|10.0]
+//             [--composition on|off] [--themes on|off]
+//             [--windows-version 6.0|6.1|10.0|10.0.BUILD] [--app-mode light|dark]
 //             [--screen WIDTHxHEIGHT] [--dpi 96..480] [--second-monitor WIDTHxHEIGHT@DPI]
+//
+// --windows-version 10.0 is Windows 10 (build 19045), 10.0.22000 and later builds Windows 11;
+// both always compose (--composition off and --themes off are refused with them). --app-mode
+// is the user's app mode there, light unless given.
 //
 // --screen sets the primary monitor's size (1280x800 unless given) and --dpi its DPI (96 is
 // 100 %, 144 is 150 %); --second-monitor adds a monitor to the right of it, e.g. 1280x800@192.
@@ -34,6 +39,8 @@ struct Options {
     bool Composition = true;
     bool Themes = true;
     DWORD VersionMajor = 6, VersionMinor = 1;
+    DWORD Build = 0; // 0: the release's usual build
+    bool AppsUseLightTheme = true;
     int ScreenWidth = 0, ScreenHeight = 0; // the primary monitor's; 0: the desktop's own
     UINT Dpi = 96;
     struct Monitor {
@@ -42,8 +49,8 @@ struct Options {
     };
     Monitor SecondMonitor;
     // The first option given that only the simulated desktop honours (--composition, --themes,
-    // --windows-version, --screen, --dpi, --second-monitor), empty when none: the real system's
-    // own settings cannot be chosen.
+    // --windows-version, --app-mode, --screen, --dpi, --second-monitor), empty when none: the real
+    // system's own settings cannot be chosen.
     std::string DesktopOnlyOption;
 };
 

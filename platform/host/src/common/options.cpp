@@ -9,8 +9,8 @@ namespace {
 
 constexpr const char* Usage =
     "usage: [--headless] [--script FILE] [--out DIR] [--composition on|off] [--themes on|off] "
-    "[--windows-version 6.0|6.1|10.0] [--screen WIDTHxHEIGHT] [--dpi 96..480] "
-    "[--second-monitor WIDTHxHEIGHT@DPI]";
+    "[--windows-version 6.0|6.1|10.0|10.0.BUILD] [--app-mode light|dark] "
+    "[--screen WIDTHxHEIGHT] [--dpi 96..480] [--second-monitor WIDTHxHEIGHT@DPI]";
 
 constexpr int MinDpi = 96, MaxDpi = 480;
 
@@ -58,6 +58,27 @@ bool Monitor(std::string_view AText, Options::Monitor& AResult) {
     return true;
 }
 
+// "6.0", "6.1", "10.0" or "10.0.BUILD" (Windows 10 from build 10240; 22000 on is Windows 11).
+bool Release(std::string_view AText, Options& AOptions) {
+    if (AText == "6.0" || AText == "6.1") {
+        AOptions.VersionMajor = 6;
+        AOptions.VersionMinor = AText == "6.1" ? 1 : 0;
+        AOptions.Build = 0;
+        return true;
+    }
+    constexpr std::string_view ten = "10.0";
+    if (AText.substr(0, ten.size()) != ten)
+        return false;
+    int build = 0;
+    if (AText.size() > ten.size() &&
+        (AText[ten.size()] != '.' || !Number(AText.substr(ten.size() + 1), 10240, 99999, build)))
+        return false;
+    AOptions.VersionMajor = 10;
+    AOptions.VersionMinor = 0;
+    AOptions.Build = static_cast<DWORD>(build);
+    return true;
+}
+
 } // namespace
 
 bool ParseOptions(int AArgc, const char* const* AArgv, Options& AOptions, std::string& AError) {
@@ -69,8 +90,9 @@ bool ParseOptions(int AArgc, const char* const* AArgv, Options& AOptions, std::s
             continue;
         }
         const bool desktopOnly = option == "--composition" || option == "--themes" ||
-                                 option == "--windows-version" || option == "--screen" ||
-                                 option == "--dpi" || option == "--second-monitor";
+                                 option == "--windows-version" || option == "--app-mode" ||
+                                 option == "--screen" || option == "--dpi" ||
+                                 option == "--second-monitor";
         const bool takesValue = option == "--script" || option == "--out" || desktopOnly;
         if (!takesValue) {
             AError = "unknown option '" + std::string(option) + "'\n" + Usage;
@@ -102,17 +124,30 @@ bool ParseOptions(int AArgc, const char* const* AArgv, Options& AOptions, std::s
             options.Dpi = static_cast<UINT>(dpi);
         } else if (option == "--second-monitor") {
             ok = Monitor(value, options.SecondMonitor);
-        } else if (value == "6.0" || value == "6.1" || value == "10.0") {
-            options.VersionMajor = value == "10.0" ? 10 : 6;
-            options.VersionMinor = value == "6.1" ? 1 : 0;
+        } else if (option == "--app-mode") {
+            ok = value == "light" || value == "dark";
+            options.AppsUseLightTheme = value != "dark";
         } else {
-            ok = false;
+            ok = Release(value, options);
         }
         if (!ok) {
             AError =
                 "bad value '" + std::string(value) + "' for " + std::string(option) + "\n" + Usage;
             return false;
         }
+    }
+    // Windows 10 and 11 always compose and always draw visual styles (their high-contrast
+    // look is not modelled); the app mode exists only there.
+    if (options.VersionMajor >= 10 && (!options.Composition || !options.Themes)) {
+        AError = std::string("Windows 10 and 11 always have composition and visual styles on: "
+                             "--composition off and --themes off need --windows-version 6.0 "
+                             "or 6.1\n") +
+                 Usage;
+        return false;
+    }
+    if (options.VersionMajor < 10 && !options.AppsUseLightTheme) {
+        AError = std::string("--app-mode dark needs --windows-version 10.0 or later\n") + Usage;
+        return false;
     }
     AOptions = options;
     return true;

@@ -33,8 +33,8 @@ void ApplyOptions(const Options& AOptions) {
     sim::Settings& settings = sim::GetSettings();
     settings.Composition = AOptions.Composition;
     settings.Themes = AOptions.Themes;
-    settings.VersionMajor = AOptions.VersionMajor;
-    settings.VersionMinor = AOptions.VersionMinor;
+    sim::SelectRelease(AOptions.VersionMajor, AOptions.VersionMinor, AOptions.Build);
+    settings.AppsUseLightTheme = AOptions.AppsUseLightTheme;
     if (AOptions.ScreenWidth > 0) {
         settings.ScreenWidth = AOptions.ScreenWidth;
         settings.ScreenHeight = AOptions.ScreenHeight;

@@ -3,8 +3,9 @@
 // declared here with the real names, values and argument orders; what only the simulation has
 // lives in winapi/sim.h.
 
-#include "winapi/wintypes.h"
-#include "winapi/wingdi.h"
-#include "winapi/winuser.h"
-#include "winapi/uxtheme.h"
 #include "winapi/dwmapi.h"
+#include "winapi/uxtheme.h"
+#include "winapi/wingdi.h"
+#include "winapi/winreg.h"
+#include "winapi/wintypes.h"
+#include "winapi/winuser.h"

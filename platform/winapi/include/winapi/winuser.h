@@ -62,6 +62,7 @@ inline constexpr int SM_CXSMICON = 49;
 inline constexpr int SM_CYSMICON = 50;
 inline constexpr int SM_CXDRAG = 68;
 inline constexpr int SM_CYDRAG = 69;
+inline constexpr int SM_CXPADDEDBORDER = 92;
 int GetSystemMetrics(int nIndex);
 
 // ---- Dots per inch -------------------------------------------------------------------------

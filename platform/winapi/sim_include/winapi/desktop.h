@@ -113,10 +113,14 @@ const std::uint32_t* ScreenPixels();
 //                       WM_SETTINGCHANGE(SPI_SETNONCLIENTMETRICS, u"WindowMetrics") to every
 //                       top-level window, whose frames are then recalculated
 //   ChangeSysColor      one system colour: WM_SYSCOLORCHANGE to every top-level window
+//   ChangeAppMode       the user's app mode, light (true) or dark (Windows 10 and later;
+//                       false before): WM_SETTINGCHANGE(0, u"ImmersiveColorSet") to every
+//                       top-level window
 bool ChangeThemes(bool AOn);
 bool ChangeComposition(bool AOn);
 bool ChangeCaptionFont(LONG AHeight);
 bool ChangeSysColor(int AIndex, COLORREF AColor);
+bool ChangeAppMode(bool ALight);
 
 // ---- The shell's taskbar ---------------------------------------------------------------------
 // A strip along the bottom of the screen, above the windows, with one button per window the

@@ -24,6 +24,9 @@ struct Metrics {
     int CyMenu = 19;
     int CxDoubleClick = 4, CyDoubleClick = 4;
     int CxDrag = 4, CyDrag = 4;
+    // SM_CXPADDEDBORDER: added to the sizing frame of a captioned window. The Vista and 7
+    // profile keeps it at 0, so its frame is the four pixels of SM_CXFRAME alone.
+    int CxPaddedBorder = 0;
 };
 
 // How a process takes DPI into account (DPI_AWARENESS_CONTEXT on the real platform).
@@ -43,16 +46,36 @@ struct Settings {
     DpiAwareness Awareness = DpiAwareness::Unaware;
     bool AwarenessSet = false; // by a manifest or SetProcessDpiAwarenessContext: fixed from then
     DWORD VersionMajor = 6, VersionMinor = 1; // 6.0 switches on what only that version does
-    bool Composition = true;                  // desktop composition (glass)
-    bool Themes = true;                       // visual styles
-    std::array<COLORREF, 31> SysColors{};     // filled by ResetSettings
-    std::u16string CaptionFontFace;           // empty: the default sans face
+    DWORD Build = 0; // 0: the release's usual build (6002, 7601, 19045); 22000 on is Windows 11
+    // The subsystem version the program's executable declares: from 6 on the padded border is
+    // SM_CXPADDEDBORDER of its own, before it is folded into SM_CXFRAME.
+    DWORD SubsystemMajor = 6;
+    bool AppsUseLightTheme = true;        // the user's app mode (Personalize\AppsUseLightTheme)
+    bool Composition = true;              // desktop composition (glass)
+    bool Themes = true;                   // visual styles
+    std::array<COLORREF, 31> SysColors{}; // filled by ResetSettings
+    std::u16string CaptionFontFace;       // empty: the default sans face
     LONG CaptionFontHeight = -12;
     DWORD DoubleClickTime = 500; // milliseconds
 };
 
 Settings& GetSettings();
 void ResetSettings(); // the default profile, the clock at its start, no windows touched
+
+// Chooses the release: its version, build (0: the usual one) and its metrics profile at
+// 96 DPI. 10.0 is Windows 10, and Windows 11 from build 22000; their frames are drawn by the
+// compositor, which is always on there, with the caption metrics and the padded border of
+// those releases. Any other release keeps the Vista and 7 profile.
+void SelectRelease(DWORD AMajor, DWORD AMinor, DWORD ABuild = 0);
+// The build GetVersionExW reports.
+DWORD WindowsBuild();
+// The frames of Windows 10 and 11: flat, drawn by the compositor, with invisible resize
+// borders outside a one-pixel visible border.
+bool FlatFrames();
+// Desktop composition in force: the setting before Windows 10, always from then on.
+bool CompositionOn();
+// Windows 11 (build 22000 and later): rounded corners, snap layouts, the colour attributes.
+bool Windows11();
 
 // The metrics profile at ADpi, scaled from the 96 DPI one as the real system scales its own.
 Metrics MetricsForDpi(UINT ADpi);

@@ -10,6 +10,7 @@
 //                                    and glowing caption text; then the client area opaque;
 //                                    then the three caption buttons (hot under the cursor,
 //                                    pushed while pressed)
+#include "compositor/compositor_internal.h"
 #include "frame/frame.h"
 #include "gdi/gdi_internal.h"
 #include "gdi/rect_math.h"
@@ -23,6 +24,54 @@
 #include <vector>
 
 namespace winapi::detail {
+
+// ---- Copies ---------------------------------------------------------------------------------
+
+namespace {
+
+// Composites AArea (window coordinates) of a window's pixels onto the screen with AOp. The
+// source is a view of the window's own bits in AFormat: x8r8g8b8 reads the alpha byte as
+// opaque, which is how GDI-drawn pixels (alpha 0) must reach the screen.
+void CompositeWindow(Surface& AScreen, const Window& AWindow, const RECT& AArea, pixman_op_t AOp,
+                     pixman_format_code_t AFormat) {
+    const Surface& src = *AWindow.Pixels;
+    const RECT area = Intersect(AArea, RECT{0, 0, src.Width(), src.Height()});
+    if (Empty(area))
+        return;
+    // Row(0) is the picture's top row; in bottom-up memory that is the last row, walked upwards.
+    auto* top = const_cast<std::uint32_t*>(src.Row(0));
+    const PixmanImage view(pixman_image_create_bits(AFormat, src.Width(), src.Height(), top,
+                                                    src.BottomUp() ? -src.Stride() : src.Stride()));
+    if (!view)
+        return;
+    // pixman clips the destination to the screen image itself.
+    pixman_image_composite32(AOp, view.get(), nullptr, AScreen.Image(), area.left, area.top, 0, 0,
+                             AWindow.Rect.left + area.left, AWindow.Rect.top + area.top,
+                             area.right - area.left, area.bottom - area.top);
+}
+
+} // namespace
+
+void CopyOpaque(Surface& AScreen, const Window& AWindow, const RECT& AArea) {
+    CompositeWindow(AScreen, AWindow, AArea, PIXMAN_OP_SRC, PIXMAN_x8r8g8b8);
+}
+
+void LayPremultiplied(Surface& AScreen, const Window& AWindow, const RECT& AArea) {
+    CompositeWindow(AScreen, AWindow, AArea, PIXMAN_OP_OVER, PIXMAN_a8r8g8b8);
+}
+
+HWND TopWindowAt(POINT APoint) {
+    WindowManager& wm = WindowManager::Instance();
+    for (HWND handle : wm.ZOrder()) {
+        const Window* window = wm.Get(handle);
+        if (!window || !window->Visible() || window->Show == ShowState::Minimized)
+            continue;
+        const RECT& r = window->Rect;
+        if (APoint.x >= r.left && APoint.x < r.right && APoint.y >= r.top && APoint.y < r.bottom)
+            return handle;
+    }
+    return nullptr;
+}
 
 namespace {
 
@@ -71,40 +120,6 @@ void DrawDesktop(Surface& AScreen) {
     }
     for (int y = 0; y < h; ++y)
         std::copy_n(cache.data() + std::size_t(y) * w, w, AScreen.Row(y));
-}
-
-// ---- Copies ---------------------------------------------------------------------------------
-
-// Composites AArea (window coordinates) of a window's pixels onto the screen with AOp. The
-// source is a view of the window's own bits in AFormat: x8r8g8b8 reads the alpha byte as
-// opaque, which is how GDI-drawn pixels (alpha 0) must reach the screen.
-void CompositeWindow(Surface& AScreen, const Window& AWindow, const RECT& AArea, pixman_op_t AOp,
-                     pixman_format_code_t AFormat) {
-    const Surface& src = *AWindow.Pixels;
-    const RECT area = Intersect(AArea, RECT{0, 0, src.Width(), src.Height()});
-    if (Empty(area))
-        return;
-    // Row(0) is the picture's top row; in bottom-up memory that is the last row, walked upwards.
-    auto* top = const_cast<std::uint32_t*>(src.Row(0));
-    const PixmanImage view(pixman_image_create_bits(AFormat, src.Width(), src.Height(), top,
-                                                    src.BottomUp() ? -src.Stride() : src.Stride()));
-    if (!view)
-        return;
-    // pixman clips the destination to the screen image itself.
-    pixman_image_composite32(AOp, view.get(), nullptr, AScreen.Image(), area.left, area.top, 0, 0,
-                             AWindow.Rect.left + area.left, AWindow.Rect.top + area.top,
-                             area.right - area.left, area.bottom - area.top);
-}
-
-// Copies AArea of a window's pixels to the screen, alpha forced opaque.
-void CopyOpaque(Surface& AScreen, const Window& AWindow, const RECT& AArea) {
-    CompositeWindow(AScreen, AWindow, AArea, PIXMAN_OP_SRC, PIXMAN_x8r8g8b8);
-}
-
-// Lays AArea of a window's pixels over the screen as premultiplied colour and alpha: black
-// with alpha 0 leaves the screen as it is.
-void LayPremultiplied(Surface& AScreen, const Window& AWindow, const RECT& AArea) {
-    CompositeWindow(AScreen, AWindow, AArea, PIXMAN_OP_OVER, PIXMAN_a8r8g8b8);
 }
 
 void DrawShadow(Surface& AScreen, const RECT& AWindowRect) {
@@ -236,21 +251,6 @@ void DrawGlassFrame(Surface& AScreen, const Window& AWindow, const FrameLayout& 
     ring(client, edge, 120);
 }
 
-class ScreenDC {
-public:
-    ScreenDC() : FDC(WindowManager::Instance().MakeScreenDC()) {}
-    ~ScreenDC() {
-        if (FDC)
-            WindowManager::Instance().ReleaseMadeDC(FDC);
-    }
-    ScreenDC(const ScreenDC&) = delete;
-    ScreenDC& operator=(const ScreenDC&) = delete;
-    operator HDC() const { return FDC; }
-
-private:
-    HDC FDC;
-};
-
 // The system's own icon and caption text, for a window that does not paint its frame itself.
 void DrawGlassCaption(Surface& AScreen, const Window& AWindow, const FrameLayout& ALayout,
                       bool AActive) {
@@ -284,20 +284,6 @@ void DrawGlassCaption(Surface& AScreen, const Window& AWindow, const FrameLayout
                     &options);
     SelectObject(dc, old);
     DeleteObject(font);
-}
-
-// The window at a screen point as the compositor sees it: the topmost shown one there.
-HWND TopWindowAt(POINT APoint) {
-    WindowManager& wm = WindowManager::Instance();
-    for (HWND handle : wm.ZOrder()) {
-        const Window* window = wm.Get(handle);
-        if (!window || !window->Visible() || window->Show == ShowState::Minimized)
-            continue;
-        const RECT& r = window->Rect;
-        if (APoint.x >= r.left && APoint.x < r.right && APoint.y >= r.top && APoint.y < r.bottom)
-            return handle;
-    }
-    return nullptr;
 }
 
 void DrawGlassButtons(const Window& AWindow, const FrameLayout& ALayout, bool AActive) {
@@ -339,6 +325,10 @@ void ComposeWindow(Surface& AScreen, const Window& AWindow) {
     }
     const FrameLayout layout = FrameLayoutOf(AWindow);
     const bool active = FrameActive(AWindow);
+    if (layout.Flat) {
+        ComposeFlatWindow(AScreen, AWindow, layout, active);
+        return;
+    }
     DrawGlassFrame(AScreen, AWindow, layout, active);
     if (AWindow.AllowNcPaint) {
         const FrameInsets& in = layout.Insets;

@@ -50,6 +50,12 @@ LRESULT FrameHitTest(const Window& AWindow, POINT AScreenPoint) {
     const int x = AScreenPoint.x - AWindow.Rect.left;
     const int y = AScreenPoint.y - AWindow.Rect.top;
     const FrameLayout layout = FrameLayoutOf(AWindow);
+    // A flat frame's top border is the top rows of its caption.
+    if (y < layout.TopResize) {
+        const int corner = winutil::ScaleForDpi(CornerZone, layout.Dpi);
+        const LONG width = AWindow.Size().cx;
+        return x < corner ? HTTOPLEFT : x >= width - corner ? HTTOPRIGHT : HTTOP;
+    }
     if (layout.HasCaption && Inside(layout.Caption, x, y)) {
         if (layout.HasIcon && Inside(layout.Icon, x, y))
             return HTSYSMENU;

@@ -24,6 +24,7 @@ struct FrameState {
     bool Active = false;
     LRESULT Pushed = 0;
     LRESULT Hot = 0;
+    bool SnapLayouts = false; // Windows 11's snap layouts were offered for this hover
 };
 
 std::map<HWND, FrameState>& States() {
@@ -235,6 +236,27 @@ void ClearNonClient(HDC ADC, const Window& AWindow, const FrameLayout& ALayout) 
 
 // ---- Frame state ---------------------------------------------------------------------------
 
+namespace {
+
+// Windows 11 offers its snap layouts while the mouse rests on the maximise button: when the
+// window answers HTMAXBUTTON to the hit test there (Microsoft documents this for programs that
+// draw their own title bar). The stand-in shows that the offer was made with an event line,
+// "snap layouts: X Y", the screen point under the button's left edge where the flyout opens,
+// once for each hover.
+void OfferSnapLayouts(const Window& AWindow, const FrameLayout& ALayout, FrameState& AState,
+                      LRESULT AHit) {
+    const bool offered =
+        sim::Windows11() && AHit == HTMAXBUTTON && CaptionButtonEnabled(ALayout, HTMAXBUTTON);
+    if (offered && !AState.SnapLayouts) {
+        const RECT button = CaptionButtonRect(ALayout, HTMAXBUTTON);
+        sim::EmitEvent("snap layouts: " + std::to_string(AWindow.Rect.left + button.left) + " " +
+                       std::to_string(AWindow.Rect.top + button.bottom));
+    }
+    AState.SnapLayouts = offered;
+}
+
+} // namespace
+
 FrameLook FrameLookOf(const Window& AWindow) {
     if (GlassFrame(AWindow))
         return FrameLook::Composited;
@@ -277,6 +299,7 @@ void TrackHotCaptionButton(HWND AHandle, LRESULT AHit) {
     if (!window || !state)
         return;
     const FrameLayout layout = FrameLayoutOf(*window);
+    OfferSnapLayouts(*window, layout, *state, AHit);
     const bool button = AHit == HTMINBUTTON || AHit == HTMAXBUTTON || AHit == HTCLOSE;
     const LRESULT hot = button && CaptionButtonEnabled(layout, AHit) ? AHit : 0;
     if (hot == state->Hot)

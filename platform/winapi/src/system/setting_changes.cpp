@@ -45,8 +45,8 @@ bool sim::ChangeThemes(bool AOn) {
 
 bool sim::ChangeComposition(bool AOn) {
     Settings& s = GetSettings();
-    // Composition exists from release 6.0 on.
-    if (s.VersionMajor < 6 || s.Composition == AOn)
+    // Composition exists from release 6.0 on, and is always on from Windows 8.
+    if (s.VersionMajor < 6 || FlatFrames() || s.Composition == AOn)
         return false;
     s.Composition = AOn;
     TellEveryWindow(WM_DWMCOMPOSITIONCHANGED, 0, 0);
@@ -71,6 +71,18 @@ bool sim::ChangeSysColor(int AIndex, COLORREF AColor) {
         return false;
     colors[static_cast<std::size_t>(AIndex)] = AColor;
     TellEveryWindow(WM_SYSCOLORCHANGE, 0, 0);
+    RedrawFrames(false);
+    return true;
+}
+
+bool sim::ChangeAppMode(bool ALight) {
+    Settings& s = GetSettings();
+    if (!FlatFrames() || s.AppsUseLightTheme == ALight)
+        return false;
+    s.AppsUseLightTheme = ALight;
+    // The area Windows names with the change of the app mode (and of the accent colour).
+    static const WCHAR area[] = u"ImmersiveColorSet";
+    TellEveryWindow(WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(area));
     RedrawFrames(false);
     return true;
 }

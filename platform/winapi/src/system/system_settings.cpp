@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -62,6 +63,10 @@ constexpr UINT kNonClientMetricsOld = offsetof(NONCLIENTMETRICSW, iPaddedBorderW
 constexpr UINT kNonClientMetricsFull = sizeof(NONCLIENTMETRICSW);
 static_assert(kNonClientMetricsOld == 500);
 
+bool OldSubsystem() {
+    return sim::GetSettings().SubsystemMajor < 6;
+}
+
 bool VersionAtLeast(const sim::Settings& s, DWORD major, DWORD minor) {
     return s.VersionMajor > major || (s.VersionMajor == major && s.VersionMinor >= minor);
 }
@@ -91,6 +96,45 @@ Settings& GetSettings() {
 void ResetSettings() {
     GetSettings() = MakeDefaultSettings();
     gTicks = 0;
+}
+
+// The Windows 10 and 11 profile at 96 DPI. Microsoft documents none of these figures; they
+// are what those releases report at 100 % with the default settings, as widely published in
+// dumps of their system metrics (SM_CYCAPTION 23, SM_CXSIZE 36, SM_CYSIZE 22, SM_CXFRAME 4 and
+// SM_CXPADDEDBORDER 4, the last two together the eight pixels of the frame).
+void SelectRelease(DWORD AMajor, DWORD AMinor, DWORD ABuild) {
+    Settings& s = GetSettings();
+    s.VersionMajor = AMajor;
+    s.VersionMinor = AMinor;
+    s.Build = ABuild;
+    s.Metrics = Metrics{};
+    if (AMajor >= 10) {
+        s.Metrics.CyCaption = 23;
+        s.Metrics.CxSize = 36;
+        s.Metrics.CySize = 22;
+        s.Metrics.CxPaddedBorder = 4;
+    }
+}
+
+DWORD WindowsBuild() {
+    const Settings& s = GetSettings();
+    if (s.Build != 0)
+        return s.Build;
+    if (s.VersionMajor == 6)
+        return s.VersionMinor == 0 ? 6002 : 7601;
+    return s.VersionMajor >= 10 ? 19045 : 2600;
+}
+
+bool FlatFrames() {
+    return GetSettings().VersionMajor >= 10;
+}
+
+bool CompositionOn() {
+    return GetSettings().Composition || FlatFrames();
+}
+
+bool Windows11() {
+    return FlatFrames() && WindowsBuild() >= 22000;
 }
 
 DWORD Ticks() {
@@ -131,6 +175,7 @@ Metrics MetricsForDpi(UINT ADpi) {
     m.CyDoubleClick = scale(at96.CyDoubleClick);
     m.CxDrag = scale(at96.CxDrag);
     m.CyDrag = scale(at96.CyDrag);
+    m.CxPaddedBorder = scale(at96.CxPaddedBorder);
     return m;
 }
 
@@ -377,10 +422,15 @@ int GetSystemMetricsForDpi(int nIndex, UINT dpi) {
         return m.CxSize;
     case SM_CYSIZE:
         return m.CySize;
+    // A program made for releases before 6.0 gets the padded border inside SM_CXFRAME and none
+    // of its own (a judgement: Microsoft documents the folding, not the second figure), so
+    // the two always add up to the frame it has.
     case SM_CXFRAME:
-        return m.CxFrame;
+        return m.CxFrame + (OldSubsystem() ? m.CxPaddedBorder : 0);
     case SM_CYFRAME:
-        return m.CyFrame;
+        return m.CyFrame + (OldSubsystem() ? m.CxPaddedBorder : 0);
+    case SM_CXPADDEDBORDER:
+        return OldSubsystem() ? 0 : m.CxPaddedBorder;
     case SM_CXDOUBLECLK:
         return m.CxDoubleClick;
     case SM_CYDOUBLECLK:
@@ -447,7 +497,7 @@ BOOL SystemParametersInfoForDpi(UINT uiAction, UINT uiParam, PVOID pvParam, UINT
     ncm.lfMenuFont = MakeLogFont(s.CaptionFontFace, winutil::ScaleForDpi(-12, dpi), FW_NORMAL);
     ncm.lfStatusFont = ncm.lfMenuFont;
     ncm.lfMessageFont = ncm.lfMenuFont;
-    ncm.iPaddedBorderWidth = 0;
+    ncm.iPaddedBorderWidth = OldSubsystem() ? 0 : m.CxPaddedBorder;
     // The short record ends before iPaddedBorderWidth: nothing past cbSize is written.
     std::memcpy(pvParam, &ncm, cbSize);
     return TRUE;
@@ -460,12 +510,53 @@ BOOL GetVersionExW(OSVERSIONINFOW* lpVersionInformation) {
     const sim::Settings& s = sim::GetSettings();
     lpVersionInformation->dwMajorVersion = s.VersionMajor;
     lpVersionInformation->dwMinorVersion = s.VersionMinor;
-    lpVersionInformation->dwBuildNumber = s.VersionMajor == 6 && s.VersionMinor == 0   ? 6002
-                                          : s.VersionMajor == 6 && s.VersionMinor == 1 ? 7601
-                                          : s.VersionMajor >= 10                       ? 19045
-                                                                                       : 2600;
+    lpVersionInformation->dwBuildNumber = sim::WindowsBuild();
     lpVersionInformation->dwPlatformId = 2; // VER_PLATFORM_WIN32_NT
     std::fill(std::begin(lpVersionInformation->szCSDVersion),
               std::end(lpVersionInformation->szCSDVersion), u'\0');
     return TRUE;
+}
+
+// ---- The registry ----------------------------------------------------------------------------
+
+namespace {
+
+bool SameText(LPCWSTR AText, std::u16string_view AExpected) {
+    if (!AText)
+        return false;
+    std::size_t i = 0;
+    for (; AText[i] && i < AExpected.size(); ++i) {
+        const auto lower = [](WCHAR c) {
+            return c >= u'A' && c <= u'Z' ? WCHAR(c - u'A' + u'a') : c;
+        };
+        if (lower(AText[i]) != lower(AExpected[i]))
+            return false;
+    }
+    return !AText[i] && i == AExpected.size();
+}
+
+} // namespace
+
+// Key and value names compare without regard to case, as the registry compares them.
+LSTATUS RegGetValueW(HKEY hkey, LPCWSTR lpSubKey, LPCWSTR lpValue, DWORD dwFlags, DWORD* pdwType,
+                     PVOID pvData, DWORD* pcbData) {
+    if (hkey != HKEY_CURRENT_USER || (pvData && !pcbData))
+        return ERROR_INVALID_PARAMETER;
+    if (!SameText(lpSubKey, u"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize") ||
+        !SameText(lpValue, u"AppsUseLightTheme") || !sim::FlatFrames())
+        return ERROR_FILE_NOT_FOUND;
+    if (!(dwFlags & RRF_RT_REG_DWORD))
+        return ERROR_UNSUPPORTED_TYPE;
+    if (pdwType)
+        *pdwType = REG_DWORD;
+    const DWORD value = sim::GetSettings().AppsUseLightTheme ? 1 : 0;
+    if (pcbData) {
+        const DWORD room = *pcbData;
+        *pcbData = sizeof value;
+        if (pvData && room < sizeof value)
+            return ERROR_MORE_DATA;
+    }
+    if (pvData)
+        std::memcpy(pvData, &value, sizeof value);
+    return ERROR_SUCCESS;
 }

@@ -72,6 +72,13 @@ struct Window {
     // DWM attributes.
     int NcRenderingPolicy = DWMNCRP_USEWINDOWSTYLE;
     bool AllowNcPaint = false;
+    // Windows 10 and 11: the dark frame, and Windows 11's corners and colours
+    // (DWMWA_COLOR_DEFAULT: the system's own).
+    bool DarkFrame = false;
+    int CornerPreference = DWMWCP_DEFAULT;
+    COLORREF BorderColor = DWMWA_COLOR_DEFAULT;
+    COLORREF CaptionColor = DWMWA_COLOR_DEFAULT;
+    COLORREF TextColor = DWMWA_COLOR_DEFAULT;
 
     // Painting state. Update is in client coordinates.
     PixmanRegion Update;
@@ -95,8 +102,9 @@ struct Window {
 
 // ---- Frame geometry (the default system profile and any other metrics profile) ------------
 // The non-client thickness on each side of a window with these styles, from the current
-// metrics at ADpi: a caption (WS_CAPTION) gives SM_CXFRAME left and right, SM_CYFRAME +
-// SM_CYCAPTION at the top and SM_CYFRAME at the bottom; without a caption, a sizeable frame gives
+// metrics at ADpi: a caption (WS_CAPTION) gives SM_CXFRAME + SM_CXPADDEDBORDER (the frame F)
+// left and right, F + SM_CYCAPTION at the top and F at the bottom; without a caption, a
+// sizeable frame gives
 // SM_C?FRAME, a dialog frame SM_C?DLGFRAME, a border SM_C?BORDER on every side; a bare popup
 // has none. AdjustWindowRectEx and the default WM_NCCALCSIZE use it.
 struct FrameInsets {
@@ -112,6 +120,14 @@ FrameInsets FrameInsetsFor(DWORD AStyle, DWORD AExStyle, UINT ADpi);
 // needs WS_SYSMENU; minimise and maximise show when either box style is set (the other one
 // then shows disabled, as on the real platform). Resize borders exist for a sizeable
 // window that is not maximised.
+//
+// The flat frames of Windows 10 and 11 (sim::FlatFrames) differ: only a one-pixel border
+// shows, on the outer edge of the visible rectangle; the rest of the frame F on the left,
+// right and bottom is an invisible resize border, while at the top the caption begins under
+// the border. The caption band spans the frame's whole width inside F; the icon's slot is
+// SM_CXSMICON + 16 wide at F; the caption buttons are 46 wide (at 96 DPI) and as high as the
+// band, the close button ending at F from the right edge. Maximised, the frame F lies off the
+// screen on every side and no border shows.
 struct FrameLayout {
     UINT Dpi = USER_DEFAULT_SCREEN_DPI; // the metrics it was made from
     FrameInsets Insets;
@@ -127,6 +143,9 @@ struct FrameLayout {
     bool MaxEnabled = false;
     bool HasClose = false;
     bool SizeBorders = false;
+    bool Flat = false; // the frame of Windows 10 and 11
+    RECT Visible{};    // flat: what shows of the window (DWMWA_EXTENDED_FRAME_BOUNDS)
+    int TopResize = 0; // flat: the rows of the caption that are the top resize border
 };
 FrameLayout ComputeFrameLayout(DWORD AStyle, DWORD AExStyle, SIZE AWindowSize, bool AMaximized,
                                UINT ADpi);

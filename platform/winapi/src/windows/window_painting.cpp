@@ -68,7 +68,7 @@ bool WindowManager::PaintDueFrame(HWND AHandle) {
 }
 
 void WindowManager::Uncover(HWND AChanged, const RECT& AOld, const RECT& ANew) {
-    if (sim::GetSettings().Composition)
+    if (sim::CompositionOn())
         return;
     PixmanRegion uncovered(AOld);
     const PixmanRegion still(ANew);

@@ -3,6 +3,7 @@
 #include "windows/window_manager.h"
 
 #include "gdi/rect_math.h"
+#include "winutil/Dpi.h"
 
 #include <algorithm>
 
@@ -39,8 +40,10 @@ RECT Window::ClientInWindow() const {
 
 FrameInsets FrameInsetsFor(DWORD AStyle, DWORD AExStyle, UINT ADpi) {
     const sim::Metrics m = sim::MetricsForDpi(ADpi);
-    if ((AStyle & WS_CAPTION) == WS_CAPTION)
-        return {m.CxFrame, m.CyFrame + m.CyCaption, m.CxFrame, m.CyFrame};
+    if ((AStyle & WS_CAPTION) == WS_CAPTION) {
+        const int frameX = m.CxFrame + m.CxPaddedBorder, frameY = m.CyFrame + m.CxPaddedBorder;
+        return {frameX, frameY + m.CyCaption, frameX, frameY};
+    }
     if (AStyle & WS_THICKFRAME)
         return {m.CxFrame, m.CyFrame, m.CxFrame, m.CyFrame};
     if ((AStyle & WS_DLGFRAME) || (AExStyle & WS_EX_DLGMODALFRAME))
@@ -49,6 +52,47 @@ FrameInsets FrameInsetsFor(DWORD AStyle, DWORD AExStyle, UINT ADpi) {
         return {m.CxBorder, m.CyBorder, m.CxBorder, m.CyBorder};
     return {};
 }
+
+namespace {
+
+// The caption buttons, right to left from ARight, each AWidth wide over [ATop, ABottom).
+void PlaceCaptionButtons(FrameLayout& ALayout, int ARight, int ATop, int ABottom, int AWidth) {
+    if (ALayout.HasClose) {
+        ALayout.CloseButton = {ARight - AWidth, ATop, ARight, ABottom};
+        ARight -= AWidth;
+    }
+    if (ALayout.HasMinMax) {
+        ALayout.MaxButton = {ARight - AWidth, ATop, ARight, ABottom};
+        ALayout.MinButton = {ARight - 2 * AWidth, ATop, ARight - AWidth, ABottom};
+    }
+}
+
+// Windows 10 and 11 (see FrameLayout). The figures at 96 DPI are judgements measured on
+// Microsoft's published screenshots of those releases at 100 %: the 46-pixel caption buttons,
+// the icon 8 pixels inside the frame, the top four rows of the caption resizing.
+void LayOutFlatCaption(FrameLayout& ALayout, const sim::Metrics& AMetrics, SIZE AWindowSize,
+                       bool AMaximized, UINT ADpi) {
+    const int frame = ALayout.Insets.Left;
+    const int border = AMetrics.CxBorder;
+    ALayout.Flat = true;
+    if (AMaximized) {
+        ALayout.Visible = {frame, frame, AWindowSize.cx - frame, AWindowSize.cy - frame};
+    } else {
+        ALayout.Visible = {frame - border, 0, AWindowSize.cx - frame + border,
+                           AWindowSize.cy - frame + border};
+        ALayout.TopResize = ALayout.SizeBorders ? AMetrics.CyFrame : 0;
+    }
+    const int top = AMaximized ? frame : border;
+    const int bottom = ALayout.Insets.Top;
+    ALayout.Caption = {frame, top, AWindowSize.cx - frame, bottom};
+    if (ALayout.HasIcon)
+        ALayout.Icon = {frame, top, frame + AMetrics.CxSmIcon + winutil::ScaleForDpi(16, ADpi),
+                        bottom};
+    PlaceCaptionButtons(ALayout, AWindowSize.cx - frame, top, bottom,
+                        winutil::ScaleForDpi(46, ADpi));
+}
+
+} // namespace
 
 FrameLayout ComputeFrameLayout(DWORD AStyle, DWORD AExStyle, SIZE AWindowSize, bool AMaximized,
                                UINT ADpi) {
@@ -61,29 +105,24 @@ FrameLayout ComputeFrameLayout(DWORD AStyle, DWORD AExStyle, SIZE AWindowSize, b
     if (!layout.HasCaption)
         return layout;
 
-    const int top = m.CyFrame;
-    const int bottom = m.CyFrame + m.CyCaption;
-    layout.Caption = {m.CxFrame, top, AWindowSize.cx - m.CxFrame, bottom};
-
     const bool sysMenu = (AStyle & WS_SYSMENU) != 0;
     const bool tool = (AExStyle & WS_EX_TOOLWINDOW) != 0;
     layout.HasIcon = sysMenu && !tool && !(AExStyle & WS_EX_DLGMODALFRAME);
-    if (layout.HasIcon)
-        layout.Icon = {m.CxFrame, top, m.CxFrame + m.CxSize, bottom};
-
     layout.HasClose = sysMenu;
     layout.HasMinMax = sysMenu && !tool && (AStyle & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
     layout.MinEnabled = layout.HasMinMax && (AStyle & WS_MINIMIZEBOX);
     layout.MaxEnabled = layout.HasMinMax && (AStyle & WS_MAXIMIZEBOX);
-    int right = AWindowSize.cx - m.CxFrame;
-    if (layout.HasClose) {
-        layout.CloseButton = {right - m.CxSize, top, right, top + m.CySize};
-        right -= m.CxSize;
+    if (sim::FlatFrames()) {
+        LayOutFlatCaption(layout, m, AWindowSize, AMaximized, ADpi);
+        return layout;
     }
-    if (layout.HasMinMax) {
-        layout.MaxButton = {right - m.CxSize, top, right, top + m.CySize};
-        layout.MinButton = {right - 2 * m.CxSize, top, right - m.CxSize, top + m.CySize};
-    }
+
+    const int top = m.CyFrame;
+    const int bottom = m.CyFrame + m.CyCaption;
+    layout.Caption = {m.CxFrame, top, AWindowSize.cx - m.CxFrame, bottom};
+    if (layout.HasIcon)
+        layout.Icon = {m.CxFrame, top, m.CxFrame + m.CxSize, bottom};
+    PlaceCaptionButtons(layout, AWindowSize.cx - m.CxFrame, top, top + m.CySize, m.CxSize);
     return layout;
 }
 
@@ -125,7 +164,7 @@ UINT DpiForWindowAt(const RECT& ARect) {
 }
 
 bool GlassFrame(const Window& AWindow) {
-    return sim::GetSettings().Composition && (AWindow.Style & WS_CAPTION) == WS_CAPTION &&
+    return sim::CompositionOn() && (AWindow.Style & WS_CAPTION) == WS_CAPTION &&
            AWindow.NcRenderingPolicy != DWMNCRP_DISABLED;
 }
 

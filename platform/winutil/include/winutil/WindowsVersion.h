@@ -20,4 +20,15 @@ inline bool IsWindowsVista() {
     return info.dwMajorVersion == 6 && info.dwMinorVersion == 0;
 }
 
+// Windows 10 or later (11 reports 10.0 too), whose frames are flat and always composed.
+inline bool IsWindows10OrLater() {
+    return WindowsVersion().dwMajorVersion >= 10;
+}
+
+// Windows 11: Windows 10's version with a build of 22000 or later.
+inline bool IsWindows11OrLater() {
+    const OSVERSIONINFOW info = WindowsVersion();
+    return info.dwMajorVersion >= 10 && info.dwBuildNumber >= 22000;
+}
+
 } // namespace winutil
