@@ -280,6 +280,9 @@ void ComposeFlatWindow(Surface& AScreen, const Window& AWindow, const FrameLayou
     // text; then the client area and the border.
     const RECT band = Offset(ALayout.Caption, AWindow.Rect.left, AWindow.Rect.top);
     Fill(AScreen, band, colors.Caption);
+    // Without a border the frame's own colour takes the border's ring.
+    if (AWindow.Show != ShowState::Maximized)
+        Outline(AScreen, visible, colors.Border != NoColor ? colors.Border : colors.Caption);
     if (AWindow.AllowNcPaint)
         LayPremultiplied(AScreen, AWindow, ALayout.Caption);
     else
