@@ -512,7 +512,7 @@ TRect TKivoCaptionBar::CaptionTextRect(const TRect& AWindow, const TRect& ABar,
         t.Right = ABar.Left - m.CxSmIcon;
     } else {
         t.Left = AHasButtons ? ABar.Right + m.CxSmIcon : AWindow.Left + m.CxFrame + icon;
-        t.Right = AWindow.Right - m.CxFrame - 3 * m.CxSize - m.CxSmIcon;
+        t.Right = AWindow.Left + m.CaptionButtonsLeft() - m.CxSmIcon;
     }
     if (t.Right <= t.Left || ABar.Bottom <= ABar.Top)
         return TRect();

@@ -454,17 +454,23 @@ TEST_P(CaptionBarInLooks, APressElsewhereInTheCaptionMovesTheWindow) {
 }
 
 // On glass the frame's caption buttons are drawn by the system but hit-tested by the program:
-// the component answers HTCAPTION for them. In the other looks the system's codes stay.
+// the component answers HTCAPTION for them. In the other looks the system's codes stay, and
+// on Windows 11, whose snap layouts open over a maximise button that answers HTMAXBUTTON.
 TEST_P(CaptionBarInLooks, OnGlassTheCaptionButtonsAreCaptionToTheProgram) {
     const Kind& kind = ThisKind();
     TComponent* component = Make(kind, nullptr, false, 40);
-    const bool glass = std::get<1>(GetParam()).Composition;
+    const auto& look = std::get<1>(GetParam());
+    const bool glass = look.Composition && look.Build < 22000;
     struct Case {
         int FromRight; // window x counted from the right edge
         LRESULT System;
     };
-    const Case cases[] = {
-        {4 + 26 * 2 + 13, HTMINBUTTON}, {4 + 26 + 13, HTMAXBUTTON}, {4 + 13, HTCLOSE}};
+    // Windows 7's buttons are SM_CXSIZE (26) wide inside a 4-pixel frame, the flat frames' 46
+    // inside 8 pixels.
+    const int frame = look.Major >= 10 ? 8 : 4, width = look.Major >= 10 ? 46 : 26;
+    const Case cases[] = {{frame + width * 2 + width / 2, HTMINBUTTON},
+                          {frame + width + width / 2, HTMAXBUTTON},
+                          {frame + width / 2, HTCLOSE}};
     const RECT w = WindowRect();
     for (const Case& c : cases) {
         const POINT p{w.right - c.FromRight, w.top + 12};
@@ -1192,6 +1198,141 @@ TEST_P(CaptionBarKinds, ASettingChangedWhileRunningDrawsAsAFreshStartInIt) {
     sim::PumpMessages();
     EXPECT_FALSE(steps.front().Change()) << "nothing is told when nothing changes";
     EXPECT_EQ(sim::LiveGdiObjects(), objects);
+}
+
+// ---- The flat frames of Windows 10 and 11 -------------------------------------------------------
+
+void SetFollowAppMode(TComponent* AComponent, bool AValue) {
+    if (auto* toolbar = dynamic_cast<TKivoToolbar*>(AComponent))
+        toolbar->SetFollowAppMode(AValue);
+    else
+        AsMenuButton(AComponent)->SetFollowAppMode(AValue);
+}
+
+bool FrameDark(HWND AWindow) {
+    BOOL dark = FALSE;
+    EXPECT_EQ(DwmGetWindowAttribute(AWindow, DWMWA_USE_IMMERSIVE_DARK_MODE, &dark, sizeof dark),
+              S_OK);
+    return dark != FALSE;
+}
+
+// The bar starts inside the eight-pixel frame (the padded border included, whether the program
+// sees it in SM_CXPADDEDBORDER or inside SM_CXFRAME) under the one-pixel border, and the
+// caption text stops short of the caption buttons' real bounds.
+TEST_P(CaptionBarKinds, OnFlatFramesTheBarStandsInsideTheFrameClearOfTheCaptionButtons) {
+    const Kind& kind = GetParam();
+    for (const auto& look : {kivo::test::kWindows10, kivo::test::kWindows11}) {
+        for (const DWORD subsystem : {6u, 5u}) {
+            SCOPED_TRACE(std::string(look.Name) + " subsystem " + std::to_string(subsystem));
+            UseLook(look);
+            sim::GetSettings().SubsystemMajor = subsystem;
+            TComponent* component = Make(kind, nullptr, false, 40);
+            kind.SetShowCaption(component, kscpAfterButtons);
+            if (auto* toolbar = dynamic_cast<TKivoToolbar*>(component))
+                toolbar->SetCaptionAlignment(taRightJustify);
+            else
+                AsMenuButton(component)->SetCaptionAlignment(taRightJustify);
+            SetWindowTextW(Window(), u"A caption long enough to reach the caption buttons");
+            sim::PumpMessages();
+            const TRect cover = kind.BarCover(component);
+            EXPECT_EQ(cover.Left, 8 + 40);
+            EXPECT_EQ(cover.Top, 1);
+            EXPECT_EQ(cover.Bottom, 30);
+            RECT buttons{};
+            ASSERT_EQ(DwmGetWindowAttribute(Window(), DWMWA_CAPTION_BUTTON_BOUNDS, &buttons,
+                                            sizeof buttons),
+                      S_OK);
+            EXPECT_EQ(kind.Bar(component).Metrics().CaptionButtonsLeft(), buttons.left);
+            // The component's own drawing stops at the text's end, 16 pixels before the buttons.
+            const kivo::test::Image s = Surface();
+            for (int x = buttons.left - 16; x < s.Width; ++x)
+                for (int y = 0; y < 31; ++y)
+                    ASSERT_EQ(s.At(x, y) >> 24, 0u) << "at (" << x << ", " << y << ")";
+            bool text = false;
+            for (int x = buttons.left - 60; x < buttons.left - 16 && !text; ++x)
+                for (int y = 1; y < 31 && !text; ++y)
+                    text = (s.At(x, y) >> 24) != 0;
+            EXPECT_TRUE(text) << "the right-aligned caption ends there";
+            delete Form;
+            Form = nullptr;
+        }
+    }
+}
+
+// The app mode switched while the program runs, with FollowAppMode: the frame turns dark and
+// light again, the caption text stays readable (light on dark, never black), and the screen
+// after each switch is what a fresh start in that mode shows, with no GDI object left over.
+// Without FollowAppMode the frame stays as the system draws it.
+TEST_P(CaptionBarKinds, TheAppModeChangedWhileRunningDrawsAsAFreshStartInIt) {
+    const Kind& kind = GetParam();
+    const auto screen = [] {
+        sim::ComposeScreen();
+        HDC dc = GetDC(nullptr);
+        kivo::test::Image image = kivo::test::ReadImage(dc);
+        ReleaseDC(nullptr, dc);
+        return image;
+    };
+    for (const auto& look : {kivo::test::kWindows10, kivo::test::kWindows11}) {
+        SCOPED_TRACE(look.Name);
+        const auto start = [&](bool ALight) {
+            UseLook(look);
+            sim::GetSettings().AppsUseLightTheme = ALight;
+            TComponent* component = Make(kind, nullptr, false, 40);
+            SetFollowAppMode(component, true);
+            kind.SetShowCaption(component, kscpAfterButtons);
+            sim::PumpMessages();
+            return component;
+        };
+        std::vector<kivo::test::Image> fresh;
+        for (const bool light : {true, false}) {
+            start(light);
+            EXPECT_EQ(FrameDark(Window()), !light);
+            fresh.push_back(screen());
+            delete Form;
+            Form = nullptr;
+        }
+        // Dark: the text the component draws over the caption is light, nothing is black.
+        {
+            const kivo::test::Image& dark = fresh[1];
+            const RECT w{100, 100, 500, 300};
+            int light = 0, black = 0;
+            for (int x = w.left + 150; x < w.right - 150; ++x)
+                for (int y = w.top + 1; y < w.top + 31; ++y) {
+                    const std::uint32_t p = dark.At(x, y);
+                    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                    light += r > 200 && g > 200 && b > 200 ? 1 : 0;
+                    black += r < 24 && g < 24 && b < 24 ? 1 : 0;
+                }
+            EXPECT_GT(light, 20);
+            EXPECT_EQ(black, 0);
+        }
+
+        TComponent* component = start(true);
+        const std::size_t objects = sim::LiveGdiObjects();
+        for (const bool light : {false, true, false}) {
+            SCOPED_TRACE(light ? "to light" : "to dark");
+            ASSERT_TRUE(sim::ChangeAppMode(light));
+            sim::PumpMessages();
+            EXPECT_EQ(FrameDark(Window()), !light);
+            const kivo::test::Image now = screen();
+            std::size_t differ = 0;
+            for (std::size_t p = 0; p < now.Pixels.size(); ++p)
+                differ += now.Pixels[p] != fresh[light ? 0 : 1].Pixels[p] ? 1 : 0;
+            EXPECT_EQ(differ, 0u);
+        }
+        // Off, the frame the component darkened is given back light.
+        SetFollowAppMode(component, false);
+        sim::PumpMessages();
+        EXPECT_FALSE(FrameDark(Window()));
+        SetFollowAppMode(component, true);
+        sim::PumpMessages();
+        EXPECT_TRUE(FrameDark(Window()));
+        ASSERT_TRUE(sim::ChangeAppMode(true));
+        sim::PumpMessages();
+        EXPECT_EQ(sim::LiveGdiObjects(), objects);
+        delete Form;
+        Form = nullptr;
+    }
 }
 
 TEST_P(CaptionBarKinds, GlassClearsTheFrameAndLeavesTheClientAlone) {

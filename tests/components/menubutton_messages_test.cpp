@@ -76,13 +76,17 @@ TEST_P(MenuButtonMessagesInLooks, MaximiseAndRestoreRepaintTheButtonWhereItNowSt
     sim::PumpMessages();
     ASSERT_EQ(Form->WindowState(), wsMaximized);
     const bool movesWhenMaximised = GetParam().Composition || GetParam().Themes;
-    EXPECT_EQ(Button->Cover().Left, movesWhenMaximised ? 40 + 20 + 4 : 40 + 4);
+    // The frame: four pixels on Windows 7, eight (the padded border with it) on 10 and 11,
+    // whose restored bar starts inside the border rather than on it.
+    const bool flat = GetParam().Major >= 10;
+    const int frame = flat ? 8 : 4;
+    EXPECT_EQ(Button->Cover().Left, movesWhenMaximised ? 40 + 20 + frame : 40 + frame);
     EXPECT_EQ(AtButton(), Opaque(clRed));
     SnapMenu(std::string(GetParam().Name) + "_maximised");
     SendMessageW(Window(), WM_SYSCOMMAND, SC_RESTORE, 0);
     sim::PumpMessages();
     EXPECT_NE(Form->WindowState(), wsMaximized);
-    EXPECT_EQ(Button->Cover().Left, movesWhenMaximised ? 40 + 4 - 1 : 40 + 4);
+    EXPECT_EQ(Button->Cover().Left, movesWhenMaximised && !flat ? 40 + frame - 1 : 40 + frame);
     EXPECT_EQ(AtButton(), Opaque(clRed));
 }
 

@@ -62,17 +62,22 @@ inline std::uint32_t RgbOf(TColor AColor) {
     return Opaque(AColor) & 0x00FFFFFFu;
 }
 
-// A frame look of the desktop: composited glass, themed without composition, or classic.
-// The toolbar takes a different painting path in each.
+// A frame look of the desktop: composited glass, themed without composition, or classic, on
+// Windows 7; or the flat frames of Windows 10 and 11, always composited. The toolbar takes a
+// different painting path in each of the first three; the flat frames move the bar and the
+// caption buttons.
 struct Look {
     const char* Name;
     bool Composition;
     bool Themes;
+    DWORD Major = 6, Build = 0;
 };
 inline constexpr Look kGlass{"Glass", true, true};
 inline constexpr Look kThemed{"Themed", false, true};
 inline constexpr Look kClassic{"Classic", false, false};
-inline constexpr Look kLooks[] = {kGlass, kThemed, kClassic};
+inline constexpr Look kWindows10{"Windows10", true, true, 10, 19045};
+inline constexpr Look kWindows11{"Windows11", true, true, 10, 22631};
+inline constexpr Look kLooks[] = {kGlass, kThemed, kClassic, kWindows10, kWindows11};
 
 inline void PrintTo(const Look& ALook, std::ostream* AOut) {
     *AOut << ALook.Name;
@@ -103,7 +108,10 @@ public:
         sim::GetSettings().Composition = AComposition;
         sim::GetSettings().Themes = AThemes;
     }
-    void UseLook(const Look& ALook) { UseLook(ALook.Composition, ALook.Themes); }
+    void UseLook(const Look& ALook) {
+        sim::SelectRelease(ALook.Major, ALook.Major == 6 ? 1 : 0, ALook.Build);
+        UseLook(ALook.Composition, ALook.Themes);
+    }
 
     // A shown form with a toolbar of ACount buttons 24 × 16 (red, green, blue, ...), the bar
     // moved right of the icon unless AOffsetX says otherwise. Attached at the end.

@@ -84,17 +84,18 @@ const PictureCase kPictureCases[] = {
          B->SetEnabled(false);
      },
      clRed},
-    // A first button taller than the bar chooses the small variants for every button.
-    {"Small", [](ToolbarPaint& T, TKivoButton*) { T.Button(0)->SetButtonHeight(26); }, clYellow},
+    // A first button taller than the bar (the flat caption's 30 rows included) chooses the
+    // small variants for every button.
+    {"Small", [](ToolbarPaint& T, TKivoButton*) { T.Button(0)->SetButtonHeight(34); }, clYellow},
     {"SmallHovered",
      [](ToolbarPaint& T, TKivoButton* B) {
-         T.Button(0)->SetButtonHeight(26);
+         T.Button(0)->SetButtonHeight(34);
          T.MoveTo(T.Centre(B));
      },
      clAqua},
     {"SmallFallsBackToLarge",
      [](ToolbarPaint& T, TKivoButton* B) {
-         T.Button(0)->SetButtonHeight(26);
+         T.Button(0)->SetButtonHeight(34);
          B->PictureSmall()->SetGraphic(nullptr);
      },
      clRed},
