@@ -15,13 +15,23 @@ namespace kivo::test {
 const std::vector<Look> kLooks = {
     {"composited", {}, true, true},
     {"themed", {"--composition", "off"}, false, true},
-    {"classic", {"--composition", "off", "--themes", "off"}, false, false}};
+    {"classic", {"--composition", "off", "--themes", "off"}, false, false},
+    {"windows10", {"--windows-version", "10.0"}, true, true, true},
+    {"windows10-dark", {"--windows-version", "10.0", "--app-mode", "dark"}, true, true, true},
+    {"windows11", {"--windows-version", "10.0.22631"}, true, true, true},
+    {"windows11-dark",
+     {"--windows-version", "10.0.22631", "--app-mode", "dark"},
+     true,
+     true,
+     true}};
 
 void PrintTo(const Look& ALook, std::ostream* AOut) {
     *AOut << ALook.Name;
 }
 
 TPoint ApplicationMenuCorner(const Look& ALook) {
+    if (ALook.Flat)
+        return TPoint(8, 22);
     return ALook.Themes ? TPoint(3, 22) : TPoint(4, 25);
 }
 
@@ -82,6 +92,10 @@ std::string Replace(std::string AText, const std::string& AWhat, const std::stri
 
 std::string ProgramFacts::At(int AX, int AY) const {
     return std::to_string(Left() + AX) + " " + std::to_string(Top() + AY);
+}
+
+std::string ProgramFacts::At(const Look& ALook, int AX, int AY) const {
+    return std::to_string(Left(ALook) + AX) + " " + std::to_string(Top(ALook) + AY);
 }
 
 std::string ProgramFacts::Event(const std::string& ALine) const {
@@ -189,6 +203,11 @@ Image Crop(const Image& AScreen, const TRect& AArea) {
 TRect WindowTopArea() {
     const ProgramFacts& p = ThisProgram();
     return Bounds(p.Left(), p.Top(), p.WindowWidth, p.BarAreaHeight);
+}
+
+TRect WindowTopArea(const Look& ALook) {
+    const ProgramFacts& p = ThisProgram();
+    return Bounds(p.Left(ALook), p.Top(ALook), p.Width(ALook), p.BarAreaHeight);
 }
 
 TRect ScreenTopArea() {

@@ -20,12 +20,14 @@ struct Look {
     std::string Name;
     std::vector<std::string> Options;
     bool Composition, Themes;
+    bool Flat = false; // Windows 10 or 11, light or dark
 };
 extern const std::vector<Look> kLooks;
 void PrintTo(const Look& ALook, std::ostream* AOut);
 
 // Where the application menu opens in a look: under the application button's left edge, in
-// window coordinates (the classic frame is a pixel wider and three pixels lower).
+// window coordinates (the classic frame is a pixel wider and three pixels lower; the flat
+// frames' eight pixels wide, the bar starting under their one-pixel top border).
 TPoint ApplicationMenuCorner(const Look& ALook);
 
 struct ProgramFacts {
@@ -48,11 +50,17 @@ struct ProgramFacts {
     std::string CommandMessage;
     bool MenuItemsShowMessages;
 
-    // The window's top-left on the screen.
+    // The window's top-left on the screen. The flat frames' window is 8 pixels wider and 9
+    // higher around the same client area (a frame of 8 rather than 4, a caption of 23).
+    int Width(const Look& ALook) const { return WindowWidth + (ALook.Flat ? 8 : 0); }
+    int Height(const Look& ALook) const { return WindowHeight + (ALook.Flat ? 9 : 0); }
     int Left() const { return (1280 - WindowWidth) / 2; }
     int Top() const { return (800 - WindowHeight) / 2; }
+    int Left(const Look& ALook) const { return (1280 - Width(ALook)) / 2; }
+    int Top(const Look& ALook) const { return (800 - Height(ALook)) / 2; }
     // "X Y" of window point (AX, AY) on the screen.
     std::string At(int AX, int AY) const;
+    std::string At(const Look& ALook, int AX, int AY) const;
     // An event line with its "{X Y}" points put on the screen.
     std::string Event(const std::string& ALine) const;
     std::string MessageFor(const std::string& ACaption) const;
@@ -93,6 +101,7 @@ struct BarCanvas {
 Image Crop(const Image& AScreen, const TRect& AArea);
 // The window's caption bar and what opens under it; the screen's top, for a maximised window.
 TRect WindowTopArea();
+TRect WindowTopArea(const Look& ALook);
 TRect ScreenTopArea();
 
 } // namespace kivo::test

@@ -46,7 +46,7 @@ TEST(Program, TourPicturesMatchTheReferences) {
         for (const std::string& name : p.TourSnaps) {
             const Image screen = ReadPng(dir + "/" + name + ".png");
             ASSERT_FALSE(screen.Empty()) << name;
-            const TRect area = name == p.TourSnaps.back() ? ScreenTopArea() : WindowTopArea();
+            const TRect area = name == p.TourSnaps.back() ? ScreenTopArea() : WindowTopArea(look);
             EXPECT_TRUE(MatchesReference(Crop(screen, area), p.Name + "/" + look.Name + "/" + name,
                                          {8, 24}));
         }
@@ -91,6 +91,9 @@ TEST(Program, TourPicturesAtLargerScales) {
         const TRect screenTop = Bounds(0, 0, screenWidth, scale(160));
         const std::string percent = std::to_string(dpi * 100 / 96);
         for (const Look& look : kLooks) {
+            // The window's size above is the Windows 7 frame's.
+            if (look.Flat)
+                continue;
             SCOPED_TRACE(look.Name + " at " + percent + " %");
             std::vector<std::string> options = look.Options;
             options.insert(options.end(),
@@ -111,6 +114,64 @@ TEST(Program, TourPicturesAtLargerScales) {
             }
         }
     }
+}
+
+// Settings changed while the program runs ("setting" script commands): after each switch the
+// screen is, pixel for pixel, what a fresh start in that setting shows. On Windows 7 the look
+// and composition, on Windows 10 and 11 the app mode.
+TEST(Program, SettingsSwitchedWhileRunningLookAsAFreshStart) {
+    struct Step {
+        std::string Command;              // the setting switched to
+        std::vector<std::string> Options; // a fresh start in it
+    };
+    const std::vector<std::string> ten = {"--windows-version", "10.0"};
+    const std::vector<std::string> eleven = {"--windows-version", "10.0.22631"};
+    const struct {
+        std::string Name;
+        std::vector<std::string> Start;
+        std::vector<Step> Steps;
+    } runs[] = {
+        {"windows7",
+         {},
+         {{"composition off", {"--composition", "off"}},
+          {"themes off", {"--composition", "off", "--themes", "off"}},
+          {"themes on", {"--composition", "off"}},
+          {"composition on", {}}}},
+        {"windows10",
+         ten,
+         {{"app-mode dark", {"--windows-version", "10.0", "--app-mode", "dark"}},
+          {"app-mode light", ten}}},
+        {"windows11",
+         eleven,
+         {{"app-mode dark", {"--windows-version", "10.0.22631", "--app-mode", "dark"}},
+          {"app-mode light", eleven}}},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.Name);
+        std::string script = "wait 100\n";
+        for (std::size_t i = 0; i < run.Steps.size(); ++i)
+            script += "setting " + run.Steps[i].Command + "\nwait 100\nsnap step" +
+                      std::to_string(i) + "\n";
+        const std::string name = "switch-" + run.Name;
+        ASSERT_EQ(RunScript(name, script, run.Start).Status, 0);
+        for (std::size_t i = 0; i < run.Steps.size(); ++i) {
+            SCOPED_TRACE(run.Steps[i].Command);
+            const std::string fresh = name + "-fresh" + std::to_string(i);
+            ASSERT_EQ(RunScript(fresh, "wait 100\nsnap fresh\n", run.Steps[i].Options).Status, 0);
+            const Image switched =
+                ReadPng(ScriptOutput(name) + "/step" + std::to_string(i) + ".png");
+            const Image started = ReadPng(ScriptOutput(fresh) + "/fresh.png");
+            ASSERT_FALSE(switched.Empty());
+            ASSERT_EQ(switched.Pixels.size(), started.Pixels.size());
+            std::size_t differ = 0;
+            for (std::size_t p = 0; p < switched.Pixels.size(); ++p)
+                differ += switched.Pixels[p] != started.Pixels[p] ? 1 : 0;
+            EXPECT_EQ(differ, 0u);
+        }
+    }
+    // The settings belong to their releases: a switch the release cannot make stops the run.
+    EXPECT_EQ(RunScript("switch-refused", "setting composition off\n", ten).Status, 2);
+    EXPECT_EQ(RunScript("switch-refused", "setting app-mode dark\n", {}).Status, 2);
 }
 
 // The window's size in a "layout: window W H ..." line.
@@ -194,7 +255,7 @@ TEST(Program, ApplicationMenuInEveryLook) {
     for (const Look& look : kLooks) {
         SCOPED_TRACE(look.Name);
         const TPoint corner = ApplicationMenuCorner(look);
-        const std::string menu = "menu: " + p.At(corner.X, corner.Y);
+        const std::string menu = "menu: " + p.At(look, corner.X, corner.Y);
         std::string script;
         std::vector<std::string> expected;
         for (const char* item : {"New", "Open", "Save", "Save As ..."}) {

@@ -264,6 +264,11 @@ TEST_F(Runner, BadScriptsStopWithStatusTwoNamingTheLine) {
         {"dismiss\n", 1},                     // the same for dismiss
         {"stats now\n", 1},                   // no arguments expected
         {"layout all\n", 1},                  // the same for layout
+        {"setting themes\n", 1},              // no value
+        {"setting themes maybe\n", 1},        // not on or off
+        {"setting colour red\n", 1},          // no such setting
+        {"setting caption-font -100\n", 1},   // out of range
+        {"setting app-mode dark\n", 1},       // Windows 7 has no app mode: found while running
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Script);
@@ -276,6 +281,20 @@ TEST_F(Runner, BadScriptsStopWithStatusTwoNamingTheLine) {
             << host::LastRun().Error;
         sim::ResetDesktop();
     }
+}
+
+// "setting" changes the desktop's setting while the program runs, telling its windows.
+TEST_F(Runner, SettingCommandsChangeTheDesktopWhileTheProgramRuns) {
+    EXPECT_EQ(Run("setting composition off\nsetting themes off\nsetting caption-font -15\n"), 0);
+    EXPECT_FALSE(sim::GetSettings().Composition);
+    EXPECT_FALSE(sim::GetSettings().Themes);
+    EXPECT_EQ(sim::GetSettings().CaptionFontHeight, -15);
+    sim::ResetDesktop();
+    EXPECT_EQ(Run("setting app-mode dark\n", {"--windows-version", "10.0"}), 0);
+    EXPECT_FALSE(sim::GetSettings().AppsUseLightTheme);
+    sim::ResetDesktop();
+    EXPECT_EQ(Run("setting themes off\n", {"--windows-version", "10.0"}), 2);
+    EXPECT_NE(host::LastRun().Error.find("always"), std::string::npos) << host::LastRun().Error;
 }
 
 TEST_F(Runner, AnExceptionLeavingTheProgramIsReportedWithStatusOne) {

@@ -11,10 +11,15 @@
 # DPI is 144 on a screen of that size (the tests labelled "dpi-prefix"). Its lines are
 # <name>.150.lines (<name>.150.windows.lines where the Windows build differs).
 #
+# On the stand-in each also runs in the flat frames of Windows 10 and 11, light and dark
+# (windows10, windows10-dark, windows11, windows11-dark; Wine has none of them). Their lines are
+# <name>.flat.lines, or <name>.lines where they are the same. Scripts named flat-*.script work
+# the flat frames' own caption buttons and run in those four looks alone.
+#
 #   kivo_scenario_tests(<test name prefix>)
 #
-# The classic tests are named <prefix>.<program>.<name>, the themed <prefix>.themed.<program>.<name>,
-# those at 150 % <prefix>.150.<program>.<name>.
+# The classic tests are named <prefix>.<program>.<name>, the others <prefix>.<look>.<program>.<name>
+# (<look> themed, 150, windows10, ...).
 function(kivo_scenario_tests prefix)
     set(root ${PROJECT_SOURCE_DIR}/tests/scenarios)
     foreach(program ${KIVO_PROGRAMS})
@@ -24,13 +29,22 @@ function(kivo_scenario_tests prefix)
         endif()
         foreach(script ${scripts})
             get_filename_component(name ${script} NAME_WE)
-            foreach(look classic themed 150)
+            set(looks classic themed 150)
+            if(NOT KIVO_WINDOWS)
+                list(APPEND looks windows10 windows10-dark windows11 windows11-dark)
+            endif()
+            if(name MATCHES "^flat-")
+                list(FILTER looks INCLUDE REGEX "^windows")
+            endif()
+            foreach(look ${looks})
                 # The most particular expected lines there are, first to last.
                 set(variants ${name}.lines)
                 if(look STREQUAL "themed")
                     set(variants ${name}.themed.lines ${name}.lines)
                 elseif(look STREQUAL "150")
                     set(variants ${name}.150.lines)
+                elseif(look MATCHES "^windows")
+                    set(variants ${name}.flat.lines ${name}.lines)
                 endif()
                 if(KIVO_WINDOWS)
                     list(TRANSFORM variants REPLACE "[.]lines$" ".windows.lines"
@@ -55,6 +69,16 @@ function(kivo_scenario_tests prefix)
                     set(options "")
                 elseif(look STREQUAL "themed")
                     set(options "--composition;off;--themes;on")
+                elseif(look MATCHES "^windows1([01])(-dark)?$")
+                    set(options "--windows-version")
+                    if(CMAKE_MATCH_1 STREQUAL "1")
+                        list(APPEND options 10.0.22631)
+                    else()
+                        list(APPEND options 10.0)
+                    endif()
+                    if(CMAKE_MATCH_2)
+                        list(APPEND options --app-mode dark)
+                    endif()
                 else()
                     set(options "--composition;off;--themes;off")
                     if(look STREQUAL "150")

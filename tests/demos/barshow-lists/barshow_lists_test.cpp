@@ -610,9 +610,9 @@ TEST_F(BarshowListsRunning, ActionCaptionAndHintChangesReachTheButtonAndTheMenu)
 // art: the same soft edges over the glass, the themed and the classic caption.
 TEST(BarshowListsProgram, CommandImagesMatchBarshowsPictures) {
     const ProgramFacts& p = ThisProgram();
-    const TRect commands = Bounds(p.Left() + 139, p.Top(), 100, 30);
     for (const Look& look : kLooks) {
         SCOPED_TRACE(look.Name);
+        const TRect commands = Bounds(p.Left(look) + 139, p.Top(look), 100, 30);
         ASSERT_EQ(RunScript("rest-" + look.Name, "wait 100\nsnap rest\n", look.Options).Status, 0);
         const Image ours = Crop(ReadPng(ScriptOutput("rest-" + look.Name) + "/rest.png"), commands);
         const Image barshow = ReadPng(
@@ -620,7 +620,7 @@ TEST(BarshowListsProgram, CommandImagesMatchBarshowsPictures) {
                 .string());
         ASSERT_FALSE(ours.Empty());
         ASSERT_FALSE(barshow.Empty());
-        const Image theirs = Crop(barshow, commands.Offset(-p.Left(), -p.Top()));
+        const Image theirs = Crop(barshow, commands.Offset(-p.Left(look), -p.Top(look)));
         int differing = 0;
         for (std::size_t i = 0; i < ours.Pixels.size(); ++i)
             differing += !Near(ours.Pixels[i], theirs.Pixels[i], 2);

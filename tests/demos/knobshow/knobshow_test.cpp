@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -438,9 +440,15 @@ TEST_P(KnobshowSmallCaption, DrawsTheSmallPictures) {
     EXPECT_GT(unlikeLarge, 0) << "the check could not tell the two sizes apart";
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, KnobshowSmallCaption, ::testing::ValuesIn(kLooks),
+// The Windows 7 looks: the case sets the desktop's settings in this process, which the flat
+// looks choose through the program's options.
+INSTANTIATE_TEST_SUITE_P(Looks, KnobshowSmallCaption,
+                         ::testing::ValuesIn(kLooks.begin(), kLooks.begin() + 3),
                          [](const ::testing::TestParamInfo<Look>& AInfo) {
-                             return AInfo.param.Name;
+                             // A test name takes letters, digits and underscores only.
+                             std::string name = AInfo.param.Name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
                          });
 
 // ---- The program ------------------------------------------------------------------------------
@@ -459,9 +467,12 @@ TEST(KnobshowProgram, SystemMenuOverTheIconWorksTheWindowInEveryLook) {
                                          "wmove 15 11\npress\nchoose Close\nsnap never\n",
                                          look.Options);
         EXPECT_EQ(run.Status, 0);
-        // Maximised, the window's frame lies beyond the screen's edges.
-        EXPECT_EQ(run.Lines, (std::vector<std::string>{"menu: " + p.At(4, 26), "menu: 0 22",
-                                                       "menu: " + p.At(4, 26), "closed"}));
+        // Maximised, the window's frame lies beyond the screen's edges. The menu opens under
+        // the icon's slot: at the frame, below the caption (the flat frames' 8 and 31).
+        const std::string restored = "menu: " + (look.Flat ? p.At(look, 8, 31) : p.At(4, 26));
+        EXPECT_EQ(run.Lines,
+                  (std::vector<std::string>{restored, look.Flat ? "menu: 0 23" : "menu: 0 22",
+                                            restored, "closed"}));
         EXPECT_FALSE(
             std::filesystem::exists(ScriptOutput("system-menu-" + look.Name) + "/never.png"));
     }

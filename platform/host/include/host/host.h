@@ -77,13 +77,15 @@ struct ScriptCommand {
         Snap,
         Close,
         Stats,
-        Layout
+        Layout,
+        Setting
     };
     Kind Type = Kind::Move;
     int Line = 0; // 1-based
     int X = 0, Y = 0;
     unsigned Milliseconds = 0;
-    std::string Text; // choose: the caption (UTF-8); snap: the picture's name
+    std::string Text; // choose: the caption (UTF-8); snap: the picture's name; setting: its name
+    int Value = 0;    // setting: 1 on, light; 0 off, dark; the caption font's height
 };
 
 // Parses a whole script. False at the first unknown command or malformed line, with a

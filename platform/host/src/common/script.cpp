@@ -14,7 +14,7 @@ using Kind = ScriptCommand::Kind;
 struct CommandSyntax {
     const char* Name;
     Kind Type;
-    enum class Args { None, Point, Milliseconds, Text, Name } Takes;
+    enum class Args { None, Point, Milliseconds, Text, Name, Setting } Takes;
 };
 
 constexpr CommandSyntax Commands[] = {
@@ -36,6 +36,7 @@ constexpr CommandSyntax Commands[] = {
     {"close", Kind::Close, CommandSyntax::Args::None},
     {"stats", Kind::Stats, CommandSyntax::Args::None},
     {"layout", Kind::Layout, CommandSyntax::Args::None},
+    {"setting", Kind::Setting, CommandSyntax::Args::Setting},
 };
 
 bool IsBlank(char c) {
@@ -88,6 +89,25 @@ bool SafeName(const std::string& AName) {
         if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
             return false;
     return true;
+}
+
+// "setting NAME VALUE": themes on|off, composition on|off, app-mode light|dark, caption-font
+// HEIGHT (the caption font's LOGFONT height at 96 DPI, -6 to -72).
+bool ParseSetting(const std::vector<std::string>& AArgs, ScriptCommand& ACommand) {
+    if (AArgs.size() != 2)
+        return false;
+    const std::string& name = AArgs[0];
+    const std::string& value = AArgs[1];
+    ACommand.Text = name;
+    if (name == "themes" || name == "composition") {
+        ACommand.Value = value == "on" ? 1 : 0;
+        return value == "on" || value == "off";
+    }
+    if (name == "app-mode") {
+        ACommand.Value = value == "light" ? 1 : 0;
+        return value == "light" || value == "dark";
+    }
+    return name == "caption-font" && ParseNumber<int>(value, -72, -6, ACommand.Value);
 }
 
 } // namespace
@@ -143,6 +163,11 @@ bool ParseScript(const std::string& AText, std::vector<ScriptCommand>& ACommands
             if (rest.empty())
                 return fail("'choose' needs an item caption");
             command.Text = rest;
+            break;
+        case CommandSyntax::Args::Setting:
+            if (!ParseSetting(args, command))
+                return fail("'setting' needs themes on|off, composition on|off, app-mode "
+                            "light|dark or caption-font -6..-72");
             break;
         case CommandSyntax::Args::Name:
             if (args.size() != 1 || !SafeName(args[0]))

@@ -2,6 +2,7 @@
 #include "common/script_player.h"
 
 #include "winutil/Dpi.h"
+#include "winutil/WindowsVersion.h"
 
 namespace host::detail {
 
@@ -45,7 +46,7 @@ std::string Numbers(const RECT& ARect) {
 //   button: L T R B command|menu|separator     (each caption-bar button, left to right)
 // The caption band runs from the frame to the system's caption buttons, as the system metrics
 // at the window's DPI place them (three buttons, SM_CXSIZE each, at the client area's right
-// edge).
+// edge), or on Windows 10 and 11 where the compositor says they begin.
 void ReportLayout(ScriptTarget& ATarget, HWND AMain) {
     RECT window{}, client{};
     GetWindowRect(AMain, &window);
@@ -55,8 +56,14 @@ void ReportLayout(ScriptTarget& ATarget, HWND AMain) {
     const int left = origin.x - window.left, top = origin.y - window.top;
     const RECT inWindow{left, top, left + client.right, top + client.bottom};
     const UINT dpi = winutil::DpiForWindow(AMain);
-    const RECT caption{inWindow.left, inWindow.top - winutil::MetricForDpi(SM_CYCAPTION, dpi),
-                       inWindow.right - 3 * winutil::MetricForDpi(SM_CXSIZE, dpi), inWindow.top};
+    RECT caption{inWindow.left, inWindow.top - winutil::MetricForDpi(SM_CYCAPTION, dpi),
+                 inWindow.right - 3 * winutil::MetricForDpi(SM_CXSIZE, dpi), inWindow.top};
+    RECT buttons{};
+    if (winutil::IsWindows10OrLater() &&
+        SUCCEEDED(
+            DwmGetWindowAttribute(AMain, DWMWA_CAPTION_BUTTON_BOUNDS, &buttons, sizeof buttons)) &&
+        buttons.right > buttons.left)
+        caption.right = buttons.left;
     ATarget.Emit("layout: window " + std::to_string(window.right - window.left) + " " +
                  std::to_string(window.bottom - window.top) + " client " + Numbers(inWindow) +
                  " caption " + Numbers(caption));
@@ -105,6 +112,12 @@ bool RunScriptCommand(ScriptTarget& ATarget, const ScriptCommand& ACommand,
         // For long runs: whether objects or memory pile up (the soak reads these lines).
         ATarget.Emit(StatsLine(ATarget.Stats()));
         return true;
+    case Kind::Setting: {
+        std::string reason;
+        if (!ATarget.ChangeSetting(ACommand, reason))
+            return fail("cannot change " + ACommand.Text + ": " + reason);
+        return true;
+    }
     case Kind::Snap:
         if (!ATarget.Snap(ACommand.Text))
             return fail("cannot write the picture '" + ACommand.Text + "' into '" + AOutDir + "'");

@@ -49,6 +49,9 @@ public:
     virtual bool Snap(const std::string& AName) = 0;
     // What the "stats" event line reports.
     virtual ProcessStats Stats() = 0;
+    // A setting of the desktop changed while the program runs, as its user would change it
+    // ("setting" commands). False, with the reason, where it cannot be.
+    virtual bool ChangeSetting(const ScriptCommand& ACommand, std::string& AReason) = 0;
     // Writes an event line.
     virtual void Emit(const std::string& ALine) = 0;
 

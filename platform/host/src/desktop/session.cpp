@@ -156,6 +156,35 @@ void Session::Emit(const std::string& ALine) {
     sim::EmitEvent(ALine);
 }
 
+bool Session::ChangeSetting(const ScriptCommand& ACommand, std::string& AReason) {
+    const std::string& name = ACommand.Text;
+    const bool on = ACommand.Value != 0;
+    const sim::Settings& settings = sim::GetSettings();
+    if ((name == "themes" || name == "composition") && sim::FlatFrames()) {
+        AReason = "Windows 10 and 11 always have composition and visual styles on";
+        return false;
+    }
+    if (name == "composition" && settings.VersionMajor < 6) {
+        AReason = "there is no composition before Windows Vista";
+        return false;
+    }
+    if (name == "app-mode" && !sim::FlatFrames()) {
+        AReason = "there is no app mode before Windows 10";
+        return false;
+    }
+    // Nothing is told when the setting already has the value, as on the real system.
+    if (name == "themes")
+        sim::ChangeThemes(on);
+    else if (name == "composition")
+        sim::ChangeComposition(on);
+    else if (name == "app-mode")
+        sim::ChangeAppMode(on);
+    else
+        sim::ChangeCaptionFont(ACommand.Value);
+    sim::PumpMessages();
+    return true;
+}
+
 ProcessStats Session::Stats() {
     ProcessStats stats;
     stats.GdiObjects = sim::LiveGdiObjects();

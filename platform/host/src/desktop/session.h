@@ -43,6 +43,9 @@ private:
     bool ChooseMenuItem(const std::string& ACaption) override;
     void DismissMenu() override;
     ProcessStats Stats() override;
+    // Through the desktop's own changes (sim::ChangeThemes and the others), which tell every
+    // window as the real system does.
+    bool ChangeSetting(const ScriptCommand& ACommand, std::string& AReason) override;
     void Emit(const std::string& ALine) override;
 
     Options FOptions;

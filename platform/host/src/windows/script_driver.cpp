@@ -424,6 +424,11 @@ void ScriptDriver::Emit(const std::string& ALine) {
     EmitLine(ALine);
 }
 
+bool ScriptDriver::ChangeSetting(const ScriptCommand&, std::string& AReason) {
+    AReason = "on Windows the settings are the user's; only the simulated desktop changes them";
+    return false;
+}
+
 ProcessStats ScriptDriver::Stats() {
     ProcessStats stats;
     stats.GdiObjects = winutil::LiveGdiObjects();

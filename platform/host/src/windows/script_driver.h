@@ -55,6 +55,8 @@ private:
     void DismissMenu() override;
     bool Snap(const std::string& AName) override;
     ProcessStats Stats() override;
+    // Refused: the real system's settings are its user's, not a script's.
+    bool ChangeSetting(const ScriptCommand& ACommand, std::string& AReason) override;
     void Emit(const std::string& ALine) override;
 
     Options FOptions;
@@ -68,7 +70,7 @@ private:
     bool FBusy = false;
     DWORD FResumeAt = 0; // GetTickCount before which no command runs (waits, settling)
     DWORD FStartedAt = 0;
-    int FIdleTicks = 0;  // ticks in a row with nothing new on the screen
+    int FIdleTicks = 0; // ticks in a row with nothing new on the screen
     int FCommandsRun = 0;
     std::string FError;
     std::set<HWND> FMenusShown;               // popup menus reported, while they show
