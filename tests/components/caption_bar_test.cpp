@@ -295,6 +295,15 @@ protected:
     }
 };
 
+// The whole screen as the compositor shows it now.
+kivo::test::Image ComposedScreen() {
+    sim::ComposeScreen();
+    HDC dc = GetDC(nullptr);
+    kivo::test::Image image = kivo::test::ReadImage(dc);
+    ReleaseDC(nullptr, dc);
+    return image;
+}
+
 class CaptionBarEverywhere : public CaptionBar,
                              public ::testing::WithParamInterface<std::tuple<Kind, Look, bool>> {};
 
@@ -1149,13 +1158,6 @@ TEST_P(CaptionBarKinds, ASettingChangedWhileRunningDrawsAsAFreshStartInIt) {
         usualCaption,
         look(kivo::test::kThemed),
     };
-    const auto screen = [] {
-        sim::ComposeScreen();
-        HDC dc = GetDC(nullptr);
-        kivo::test::Image image = kivo::test::ReadImage(dc);
-        ReleaseDC(nullptr, dc);
-        return image;
-    };
     const auto start = [&](std::size_t AUpTo) {
         for (std::size_t i = 0; i <= AUpTo; ++i)
             steps[i].Before();
@@ -1168,7 +1170,7 @@ TEST_P(CaptionBarKinds, ASettingChangedWhileRunningDrawsAsAFreshStartInIt) {
     std::vector<kivo::test::Image> fresh;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         start(i);
-        fresh.push_back(screen());
+        fresh.push_back(ComposedScreen());
         delete Form;
         Form = nullptr;
         sim::GetSettings() = initial;
@@ -1180,7 +1182,7 @@ TEST_P(CaptionBarKinds, ASettingChangedWhileRunningDrawsAsAFreshStartInIt) {
         SCOPED_TRACE(std::string(steps[i - 1].Name) + " to " + steps[i].Name);
         ASSERT_TRUE(steps[i].Change());
         sim::PumpMessages();
-        const kivo::test::Image now = screen();
+        const kivo::test::Image now = ComposedScreen();
         ASSERT_EQ(now.Pixels.size(), fresh[i].Pixels.size());
         std::size_t differ = 0;
         for (std::size_t p = 0; p < now.Pixels.size(); ++p)
@@ -1265,13 +1267,6 @@ TEST_P(CaptionBarKinds, OnFlatFramesTheBarStandsInsideTheFrameClearOfTheCaptionB
 // Without FollowAppMode the frame stays as the system draws it.
 TEST_P(CaptionBarKinds, TheAppModeChangedWhileRunningDrawsAsAFreshStartInIt) {
     const Kind& kind = GetParam();
-    const auto screen = [] {
-        sim::ComposeScreen();
-        HDC dc = GetDC(nullptr);
-        kivo::test::Image image = kivo::test::ReadImage(dc);
-        ReleaseDC(nullptr, dc);
-        return image;
-    };
     for (const auto& look : {kivo::test::kWindows10, kivo::test::kWindows11}) {
         SCOPED_TRACE(look.Name);
         const auto start = [&](bool ALight) {
@@ -1287,7 +1282,7 @@ TEST_P(CaptionBarKinds, TheAppModeChangedWhileRunningDrawsAsAFreshStartInIt) {
         for (const bool light : {true, false}) {
             start(light);
             EXPECT_EQ(FrameDark(Window()), !light);
-            fresh.push_back(screen());
+            fresh.push_back(ComposedScreen());
             delete Form;
             Form = nullptr;
         }
@@ -1314,7 +1309,7 @@ TEST_P(CaptionBarKinds, TheAppModeChangedWhileRunningDrawsAsAFreshStartInIt) {
             ASSERT_TRUE(sim::ChangeAppMode(light));
             sim::PumpMessages();
             EXPECT_EQ(FrameDark(Window()), !light);
-            const kivo::test::Image now = screen();
+            const kivo::test::Image now = ComposedScreen();
             std::size_t differ = 0;
             for (std::size_t p = 0; p < now.Pixels.size(); ++p)
                 differ += now.Pixels[p] != fresh[light ? 0 : 1].Pixels[p] ? 1 : 0;

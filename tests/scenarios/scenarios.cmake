@@ -13,8 +13,10 @@
 #
 # On the stand-in each also runs in the flat frames of Windows 10 and 11, light and dark
 # (windows10, windows10-dark, windows11, windows11-dark; Wine has none of them). Their lines are
-# <name>.flat.lines, or <name>.lines where they are the same. Scripts named flat-*.script work
-# the flat frames' own caption buttons and run in those four looks alone.
+# <name>.flat.lines, or <name>.lines where they are the same; <name>.windows11.lines where
+# Windows 11 prints more (its snap layouts, offered while the mouse rests on a maximise button).
+# Scripts named flat-*.script work the flat frames' own caption buttons and run in those four
+# looks alone.
 #
 #   kivo_scenario_tests(<test name prefix>)
 #
@@ -43,6 +45,8 @@ function(kivo_scenario_tests prefix)
                     set(variants ${name}.themed.lines ${name}.lines)
                 elseif(look STREQUAL "150")
                     set(variants ${name}.150.lines)
+                elseif(look MATCHES "^windows11")
+                    set(variants ${name}.windows11.lines ${name}.flat.lines ${name}.lines)
                 elseif(look MATCHES "^windows")
                     set(variants ${name}.flat.lines ${name}.lines)
                 endif()

@@ -60,6 +60,15 @@ void LayPremultiplied(Surface& AScreen, const Window& AWindow, const RECT& AArea
     CompositeWindow(AScreen, AWindow, AArea, PIXMAN_OP_OVER, PIXMAN_a8r8g8b8);
 }
 
+void DrawCaptionIcon(Surface& AScreen, const Window& AWindow, const FrameLayout& ALayout) {
+    if (!ALayout.HasIcon)
+        return;
+    const RECT band = Offset(ALayout.Caption, AWindow.Rect.left, AWindow.Rect.top);
+    const POINT at = AppIconOrigin(ALayout);
+    DrawAppIcon(AScreen, PixmanRegion(band), AWindow.Rect.left + at.x, AWindow.Rect.top + at.y,
+                false, sim::MetricsForDpi(ALayout.Dpi).CxSmIcon);
+}
+
 HWND TopWindowAt(POINT APoint) {
     WindowManager& wm = WindowManager::Instance();
     for (HWND handle : wm.ZOrder()) {
@@ -254,12 +263,7 @@ void DrawGlassFrame(Surface& AScreen, const Window& AWindow, const FrameLayout& 
 // The system's own icon and caption text, for a window that does not paint its frame itself.
 void DrawGlassCaption(Surface& AScreen, const Window& AWindow, const FrameLayout& ALayout,
                       bool AActive) {
-    const RECT band = Offset(ALayout.Caption, AWindow.Rect.left, AWindow.Rect.top);
-    if (ALayout.HasIcon) {
-        const POINT at = AppIconOrigin(ALayout);
-        DrawAppIcon(AScreen, PixmanRegion(band), AWindow.Rect.left + at.x, AWindow.Rect.top + at.y,
-                    false, sim::MetricsForDpi(ALayout.Dpi).CxSmIcon);
-    }
+    DrawCaptionIcon(AScreen, AWindow, ALayout);
     if (AWindow.Text.empty())
         return;
     const winutil::ThemeData theme(AWindow.Handle, u"Window");

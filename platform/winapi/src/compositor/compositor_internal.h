@@ -13,6 +13,9 @@ void LayPremultiplied(Surface& AScreen, const Window& AWindow, const RECT& AArea
 // The window at a screen point as the compositor sees it: the topmost shown one there.
 HWND TopWindowAt(POINT APoint);
 
+// The system's icon in a window's caption, for a window that does not paint its frame itself.
+void DrawCaptionIcon(Surface& AScreen, const Window& AWindow, const FrameLayout& ALayout);
+
 // A DC on the screen surface, given back when it goes.
 class ScreenDC {
 public:

@@ -159,18 +159,14 @@ void DrawFlatButtons(Surface& AScreen, const Window& AWindow, const FrameLayout&
 // The system's icon and caption text, for a window that does not paint its frame itself.
 void DrawFlatCaption(Surface& AScreen, const Window& AWindow, const FrameLayout& ALayout,
                      COLORREF ATextColor) {
-    const RECT band = Offset(ALayout.Caption, AWindow.Rect.left, AWindow.Rect.top);
-    if (ALayout.HasIcon) {
-        const POINT at = AppIconOrigin(ALayout);
-        DrawAppIcon(AScreen, PixmanRegion(band), AWindow.Rect.left + at.x, AWindow.Rect.top + at.y,
-                    false, sim::MetricsForDpi(ALayout.Dpi).CxSmIcon);
-    }
+    DrawCaptionIcon(AScreen, AWindow, ALayout);
     if (AWindow.Text.empty())
         return;
     ScreenDC dc;
     RECT text = Offset(CaptionTextRect(ALayout), AWindow.Rect.left, AWindow.Rect.top);
     if (!dc || Empty(text))
         return;
+    const RECT band = Offset(ALayout.Caption, AWindow.Rect.left, AWindow.Rect.top);
     IntersectClipRect(dc, band.left, band.top, band.right, band.bottom);
     const winutil::FontObject font(CreateCaptionFont(false, ALayout.Dpi));
     const winutil::SelectedObject selected(dc, font.Get());
