@@ -226,7 +226,7 @@ Corners KeepCorners(const Surface& AScreen, const RECT& AVisible, int ARadius) {
 }
 
 // How much of the pixel (ADx, ADy) of corner AIndex lies inside a quarter circle of radius
-// AInner centred on the corner square's inner corner, by 4 × 4 samples.
+// ARadius centred on the corner square's inner corner, by 4 × 4 samples.
 double Coverage(const Corners& ACorners, int AIndex, int ADx, int ADy, double ARadius) {
     const double r = ACorners.Radius;
     const double cx = AIndex % 2 ? 0.0 : r, cy = AIndex / 2 ? 0.0 : r;
