@@ -218,6 +218,28 @@ TEST_F(FlatFrame, CaptionBorderDarkFrameAndCorners) {
     EXPECT_EQ(screen.At(107, 100), Rgb(caption)) << "square again";
 }
 
+// A colour attribute changes what the compositor draws; what the window painted into its own
+// caption (a caption bar, say) stays.
+TEST_F(FlatFrame, AColourAttributeLeavesTheWindowsOwnCaptionPainting) {
+    sim::SelectRelease(10, 0, Windows11);
+    HWND h = MakeWindow(100, 100, 400, 300);
+    const BOOL allow = TRUE;
+    ASSERT_EQ(DwmSetWindowAttribute(h, DWMWA_ALLOW_NCPAINT, &allow, sizeof allow), S_OK);
+    HDC dc = GetWindowDC(h);
+    const RECT painted{150, 5, 170, 25};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &painted, red);
+    DeleteObject(red);
+    ReleaseDC(h, dc);
+    const COLORREF caption = RGB(10, 90, 40);
+    ASSERT_EQ(DwmSetWindowAttribute(h, DWMWA_CAPTION_COLOR, &caption, sizeof caption), S_OK);
+    sim::PumpMessages();
+    EXPECT_EQ(WindowImage(h).At(160, 15) & 0x00FFFFFFu, 0x00FF0000u);
+    // GDI's red (alpha 0) is laid over the caption as premultiplied colour: it adds its red.
+    EXPECT_EQ(ScreenImage().At(100 + 160, 100 + 15), Rgb(RGB(255, 90, 40)));
+    EXPECT_EQ(ScreenImage().At(100 + 200, 100 + 15), Rgb(caption));
+}
+
 TEST_F(FlatFrame, TheCaptionButtonsAreFlatAndWork) {
     HWND h = MakeWindow(100, 100, 400, 300);
     SetForegroundWindow(h);

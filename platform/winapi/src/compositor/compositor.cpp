@@ -60,6 +60,27 @@ void LayPremultiplied(Surface& AScreen, const Window& AWindow, const RECT& AArea
     CompositeWindow(AScreen, AWindow, AArea, PIXMAN_OP_OVER, PIXMAN_a8r8g8b8);
 }
 
+std::array<CompositorButton, 3> CompositorButtons(const Window& AWindow,
+                                                  const FrameLayout& ALayout) {
+    const POINT cursor = WindowManager::Instance().CursorPos();
+    const bool underCursor = TopWindowAt(cursor) == AWindow.Handle;
+    const LRESULT pushed = PushedCaptionButton(AWindow.Handle);
+    std::array<CompositorButton, 3> buttons;
+    const LRESULT hits[] = {HTMINBUTTON, HTMAXBUTTON, HTCLOSE};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        CompositorButton& b = buttons[i];
+        b.Hit = hits[i];
+        b.Slot = Offset(CaptionButtonRect(ALayout, b.Hit), AWindow.Rect.left, AWindow.Rect.top);
+        if (!CaptionButtonEnabled(ALayout, b.Hit))
+            b.State = CompositorButtonState::Disabled;
+        else if (pushed == b.Hit)
+            b.State = CompositorButtonState::Pushed;
+        else if (!pushed && underCursor && PtInRect(&b.Slot, cursor))
+            b.State = CompositorButtonState::Hot;
+    }
+    return buttons;
+}
+
 void DrawCaptionIcon(Surface& AScreen, const Window& AWindow, const FrameLayout& ALayout) {
     if (!ALayout.HasIcon)
         return;
@@ -295,25 +316,25 @@ void DrawGlassButtons(const Window& AWindow, const FrameLayout& ALayout, bool AA
     ScreenDC dc;
     if (!theme.Get() || !dc)
         return;
-    WindowManager& wm = WindowManager::Instance();
-    const POINT cursor = wm.CursorPos();
-    const bool underCursor = TopWindowAt(cursor) == AWindow.Handle;
-    const LRESULT pushed = PushedCaptionButton(AWindow.Handle);
-    for (LRESULT hit : {HTMINBUTTON, HTMAXBUTTON, HTCLOSE}) {
-        const RECT slot =
-            Offset(CaptionButtonRect(ALayout, hit), AWindow.Rect.left, AWindow.Rect.top);
-        if (Empty(slot))
+    for (const CompositorButton& button : CompositorButtons(AWindow, ALayout)) {
+        if (Empty(button.Slot))
             continue;
-        const bool over = underCursor && PtInRect(&slot, cursor);
         int state = AActive ? CBS_NORMAL : CBS_INACTIVE;
-        if (!CaptionButtonEnabled(ALayout, hit))
+        switch (button.State) {
+        case CompositorButtonState::Disabled:
             state = CBS_DISABLED;
-        else if (pushed == hit)
+            break;
+        case CompositorButtonState::Pushed:
             state = CBS_PUSHED;
-        else if (over && !pushed)
+            break;
+        case CompositorButtonState::Hot:
             state = CBS_HOT;
-        const RECT face = CaptionButtonFace(slot, ALayout.Dpi);
-        DrawThemeBackground(theme.Get(), dc, CaptionButtonPart(AWindow, hit), state, &face,
+            break;
+        case CompositorButtonState::Normal:
+            break;
+        }
+        const RECT face = CaptionButtonFace(button.Slot, ALayout.Dpi);
+        DrawThemeBackground(theme.Get(), dc, CaptionButtonPart(AWindow, button.Hit), state, &face,
                             nullptr);
     }
 }

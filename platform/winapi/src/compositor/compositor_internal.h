@@ -3,6 +3,8 @@
 // the compositor sees at a point, a DC on the screen, and the flat frames of Windows 10 and 11.
 #include "windows/window_manager.h"
 
+#include <array>
+
 namespace winapi::detail {
 
 // Copies AArea (window coordinates) of a window's pixels to the screen, alpha forced opaque.
@@ -12,6 +14,19 @@ void CopyOpaque(Surface& AScreen, const Window& AWindow, const RECT& AArea);
 void LayPremultiplied(Surface& AScreen, const Window& AWindow, const RECT& AArea);
 // The window at a screen point as the compositor sees it: the topmost shown one there.
 HWND TopWindowAt(POINT APoint);
+
+// A caption button the compositor draws (glass and the flat frames alike): its slot on the
+// screen, empty when the window has no such button, and the state it shows, from the cursor
+// and the press the compositor is tracking.
+enum class CompositorButtonState { Normal, Hot, Pushed, Disabled };
+struct CompositorButton {
+    LRESULT Hit = 0;
+    RECT Slot{};
+    CompositorButtonState State = CompositorButtonState::Normal;
+};
+// Minimise, maximise, close.
+std::array<CompositorButton, 3> CompositorButtons(const Window& AWindow,
+                                                  const FrameLayout& ALayout);
 
 // The system's icon in a window's caption, for a window that does not paint its frame itself.
 void DrawCaptionIcon(Surface& AScreen, const Window& AWindow, const FrameLayout& ALayout);

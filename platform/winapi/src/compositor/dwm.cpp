@@ -91,10 +91,11 @@ HRESULT DwmSetWindowAttribute(HWND hwnd, DWORD dwAttribute, LPCVOID pvAttribute,
         const bool border = dwAttribute == DWMWA_BORDER_COLOR;
         if (!windows11 || !ReadValue(pvAttribute, cbAttribute, color) || !ValidColor(color, border))
             return E_INVALIDARG;
+        // The compositor draws the frame with it from the next composition on; the window's own
+        // painting of its frame stays as it is.
         (border                               ? w->BorderColor
          : dwAttribute == DWMWA_CAPTION_COLOR ? w->CaptionColor
                                               : w->TextColor) = color;
-        winapi::detail::PaintFrame(hwnd, 1);
         return S_OK;
     }
     default:

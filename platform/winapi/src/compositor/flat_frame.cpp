@@ -10,6 +10,7 @@
 // frames, not to match them to the last unit.
 #include "compositor/compositor_internal.h"
 #include "frame/frame.h"
+#include "gdi/gdi_internal.h"
 #include "gdi/rect_math.h"
 #include "winapi/sim.h"
 #include "winutil/Dpi.h"
@@ -30,6 +31,7 @@ struct FlatColors {
     COLORREF Text;
     COLORREF Border; // NoColor: none
     COLORREF Glyph;
+    COLORREF DisabledGlyph;
     COLORREF Hot;
     COLORREF Pushed;
     COLORREF CloseHot;
@@ -55,6 +57,7 @@ FlatColors ColorsFor(const Window& AWindow, bool AActive) {
     c.Text = dark ? (AActive ? RGB(255, 255, 255) : RGB(150, 150, 150))
                   : (AActive ? RGB(0, 0, 0) : RGB(153, 153, 153));
     c.Glyph = c.Text;
+    c.DisabledGlyph = dark ? RGB(110, 110, 110) : RGB(204, 204, 204);
     c.Hot = dark ? RGB(56, 56, 56) : RGB(229, 229, 229);
     c.Pushed = dark ? RGB(77, 77, 77) : RGB(204, 204, 204);
     // What the program chose (Windows 11).
@@ -67,9 +70,9 @@ FlatColors ColorsFor(const Window& AWindow, bool AActive) {
     return c;
 }
 
+// An opaque screen pixel of AColor.
 std::uint32_t Pixel(COLORREF AColor) {
-    return 0xFF000000u | (std::uint32_t(GetRValue(AColor)) << 16) |
-           (std::uint32_t(GetGValue(AColor)) << 8) | std::uint32_t(GetBValue(AColor));
+    return 0xFF000000u | GdiPixel(AColor);
 }
 
 // Fills ARect (screen coordinates) with an opaque colour, inside the screen.
@@ -129,30 +132,23 @@ void DrawFlatGlyph(Surface& AScreen, int APart, const RECT& AFace, COLORREF ACol
 
 void DrawFlatButtons(Surface& AScreen, const Window& AWindow, const FrameLayout& ALayout,
                      const FlatColors& AColors) {
-    const POINT cursor = WindowManager::Instance().CursorPos();
-    const bool underCursor = TopWindowAt(cursor) == AWindow.Handle;
-    const LRESULT pushed = PushedCaptionButton(AWindow.Handle);
-    for (LRESULT hit : {HTMINBUTTON, HTMAXBUTTON, HTCLOSE}) {
-        const RECT slot =
-            Offset(CaptionButtonRect(ALayout, hit), AWindow.Rect.left, AWindow.Rect.top);
-        if (Empty(slot))
+    using State = CompositorButtonState;
+    for (const CompositorButton& button : CompositorButtons(AWindow, ALayout)) {
+        if (Empty(button.Slot))
             continue;
-        const bool enabled = CaptionButtonEnabled(ALayout, hit);
-        const bool over = enabled && underCursor && PtInRect(&slot, cursor) && !pushed;
-        const bool down = enabled && pushed == hit;
         COLORREF glyph = AColors.Glyph;
-        if (down || over) {
-            const bool close = hit == HTCLOSE;
-            Fill(AScreen, slot,
+        if (button.State == State::Hot || button.State == State::Pushed) {
+            const bool close = button.Hit == HTCLOSE, down = button.State == State::Pushed;
+            Fill(AScreen, button.Slot,
                  close ? (down ? AColors.ClosePushed : AColors.CloseHot)
                        : (down ? AColors.Pushed : AColors.Hot));
             if (close)
                 glyph = RGB(255, 255, 255);
-        } else if (!enabled) {
-            glyph = Pixel(AColors.Caption) == Pixel(RGB(255, 255, 255)) ? RGB(204, 204, 204)
-                                                                        : RGB(110, 110, 110);
+        } else if (button.State == State::Disabled) {
+            glyph = AColors.DisabledGlyph;
         }
-        DrawFlatGlyph(AScreen, CaptionButtonPart(AWindow, hit), slot, glyph, ALayout.Dpi);
+        DrawFlatGlyph(AScreen, CaptionButtonPart(AWindow, button.Hit), button.Slot, glyph,
+                      ALayout.Dpi);
     }
 }
 
