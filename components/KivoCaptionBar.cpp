@@ -284,7 +284,6 @@ const TKivoCaptionMetrics& TKivoCaptionBar::ReadMetrics(bool AMaximizing) {
         look = TKivoFrameLook::Themed;
     const bool maximized = AMaximizing || (window != nullptr && cb::PlacementMaximized(window));
     FMetrics = TKivoCaptionMetrics::Read(window, look, maximized);
-    FMetrics.Dark = FDarkFrame && FMetrics.Flat;
     return FMetrics;
 }
 
@@ -535,7 +534,7 @@ void TKivoCaptionBar::DrawFormCaption(TCanvas* ACanvas, TRect AText, bool AMaxim
     if (FComposited && FMetrics.Flat) {
         // A flat caption of one colour: plain text in the colours its frame gives its own
         // caption, white on a dark one.
-        if (FMetrics.Dark)
+        if (FDarkFrame)
             color = active ? TColor(RGB(255, 255, 255)) : TColor(RGB(150, 150, 150));
         else if (!active)
             color = TColor(RGB(153, 153, 153));

@@ -33,10 +33,7 @@ TKivoCaptionMetrics TKivoCaptionMetrics::Read(HWND AWindow, TKivoFrameLook ALook
     m.Maximized = AMaximized;
     m.Flat = ALook == TKivoFrameLook::Composited && winutil::IsWindows10OrLater();
     RECT buttons{};
-    if (m.Flat && AWindow != nullptr &&
-        SUCCEEDED(DwmGetWindowAttribute(AWindow, DWMWA_CAPTION_BUTTON_BOUNDS, &buttons,
-                                        sizeof buttons)) &&
-        buttons.right > buttons.left)
+    if (m.Flat && winutil::FlatFrameCaptionButtons(AWindow, buttons))
         m.ButtonsLeft = buttons.left;
     return m;
 }

@@ -36,10 +36,8 @@ struct TKivoCaptionMetrics {
     TKivoFrameLook Look = TKivoFrameLook::Classic;
     bool Maximized = false; // shown maximised, or about to be
     // The flat frame of Windows 10 and 11 (composited): a one-pixel border, the frame's
-    // caption buttons where the compositor says (ButtonsLeft), and Dark when the window's
-    // frame was made dark.
+    // caption buttons where the compositor says (ButtonsLeft).
     bool Flat = false;
-    bool Dark = false;
     int ButtonsLeft = -1; // where the caption buttons begin; -1: three of SM_CXSIZE
 
     // The system's measures and AWindow's size (nil: none), with the look and placement the

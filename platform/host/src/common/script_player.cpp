@@ -58,14 +58,7 @@ void ReportLayout(ScriptTarget& ATarget, HWND AMain) {
     const UINT dpi = winutil::DpiForWindow(AMain);
     RECT caption{inWindow.left, inWindow.top - winutil::MetricForDpi(SM_CYCAPTION, dpi),
                  inWindow.right - 3 * winutil::MetricForDpi(SM_CXSIZE, dpi), inWindow.top};
-    // Only where the compositor draws the frame (Wine reports Windows 10 without it).
-    RECT buttons{};
-    BOOL composed = FALSE;
-    if (winutil::IsWindows10OrLater() && SUCCEEDED(DwmIsCompositionEnabled(&composed)) &&
-        composed &&
-        SUCCEEDED(
-            DwmGetWindowAttribute(AMain, DWMWA_CAPTION_BUTTON_BOUNDS, &buttons, sizeof buttons)) &&
-        buttons.right > buttons.left)
+    if (RECT buttons{}; winutil::FlatFrameCaptionButtons(AMain, buttons))
         caption.right = buttons.left;
     ATarget.Emit("layout: window " + std::to_string(window.right - window.left) + " " +
                  std::to_string(window.bottom - window.top) + " client " + Numbers(inWindow) +

@@ -31,4 +31,20 @@ inline bool IsWindows11OrLater() {
     return info.dwMajorVersion >= 10 && info.dwBuildNumber >= 22000;
 }
 
+// Where Windows 10 and 11 put a window's caption buttons (DWMWA_CAPTION_BUTTON_BOUNDS, window
+// coordinates), on the flat frames they draw in the compositor. False on earlier releases, where
+// composition is off (Wine reports Windows 10 without it) and where the window has none.
+inline bool FlatFrameCaptionButtons(HWND AWindow, RECT& ABounds) {
+    BOOL composed = FALSE;
+    RECT bounds{};
+    if (AWindow == nullptr || !IsWindows10OrLater() || FAILED(DwmIsCompositionEnabled(&composed)) ||
+        !composed ||
+        FAILED(
+            DwmGetWindowAttribute(AWindow, DWMWA_CAPTION_BUTTON_BOUNDS, &bounds, sizeof bounds)) ||
+        bounds.right <= bounds.left)
+        return false;
+    ABounds = bounds;
+    return true;
+}
+
 } // namespace winutil
