@@ -182,6 +182,7 @@ public:
 
     bool Valid() const { return FBuffer.Valid(); }
     HDC DC() const { return FBuffer.DC(); }
+    const winutil::Dib32DC& Dib() const { return FBuffer; }
     TCanvas* Canvas() const { return FCanvas.get(); }
 
 private:
@@ -470,6 +471,7 @@ void TKivoCaptionBar::Paint(int AIndex, bool AMaximized) {
         ExcludeClipRect(buffer.DC(), m.CaptionButtonsLeft(), 0, m.Width, cr.Top);
         FClient->DrawBarText(buffer.Canvas(), wr, AMaximized);
         FClient->DrawBarButtons(buffer.Canvas(), -1, TPoint());
+        DrawKeyboardCue(buffer.Dib(), TPoint());
         BitBlt(dc.Get(), 0, 0, m.Width, m.Height, buffer.DC(), 0, 0, SRCCOPY);
         return;
     }
@@ -493,6 +495,8 @@ void TKivoCaptionBar::Paint(int AIndex, bool AMaximized) {
     if (AIndex < 0)
         FClient->DrawBarText(canvas, wr, AMaximized);
     FClient->DrawBarButtons(canvas, AIndex, r.TopLeft());
+    if (AIndex < 0 || AIndex == FKeyFocus)
+        DrawKeyboardCue(buffer.Dib(), r.TopLeft());
     BitBlt(dc.Get(), r.Left, r.Top, r.Width(), r.Height(), buffer.DC(), 0, 0, SRCCOPY);
 }
 
@@ -576,7 +580,7 @@ void TKivoCaptionBar::DrawFormCaption(TCanvas* ACanvas, TRect AText, bool AMaxim
 
 // ---- Hints -------------------------------------------------------------------------------------
 
-void TKivoCaptionBar::StepHint(const String& AHint) {
+void TKivoCaptionBar::StepHint(const String& AHint, const TPoint* AScreenAt) {
     if (!FShowHint || AHint.empty())
         return;
     if (FHintWindow == nullptr) {
@@ -601,10 +605,15 @@ void TKivoCaptionBar::StepHint(const String& AHint) {
     }
     if (elapsed < Application->HintPause())
         return;
-    // Shown at the cursor, 24 pixels lower (at 96 DPI), and stamped with the time shown.
+    // Shown at the cursor, 24 pixels lower (at 96 DPI), or where the keyboard's button asks,
+    // and stamped with the time shown.
     POINT cursor{};
-    GetCursorPos(&cursor);
-    cursor.y += FMetrics.Scale(24);
+    if (AScreenAt != nullptr) {
+        cursor = POINT{AScreenAt->X, AScreenAt->Y};
+    } else {
+        GetCursorPos(&cursor);
+        cursor.y += FMetrics.Scale(24);
+    }
     FHintWindow->SetHint(AHint);
     const String hint = FHintWindow->Hint();
     const TRect r =
@@ -759,6 +768,11 @@ void TKivoCaptionBar::WindowProc(TMessage& AMessage) {
 
     case WM_SYSCOMMAND: {
         const WPARAM command = AMessage.WParam & 0xFFF0;
+        if (command == SC_KEYMENU && TakesKeyMenu(AMessage, form)) {
+            AMessage.Result = 0;
+            RunKeyboardMode(form);
+            return;
+        }
         if (command == SC_MAXIMIZE && FComposited) {
             // Laid out and painted for the maximised caption before the window changes.
             FClient->PaintBar(-1, true);

@@ -28,6 +28,7 @@
 #include "vcl/Graphics.h"
 #include "vcl/HintWindow.h"
 #include "vcl/Menus.h"
+#include "winutil/Dib32.h"
 
 #include <cstdint>
 #include <memory>
@@ -61,6 +62,9 @@ struct TKivoCaptionButton {
     bool Hot = false;  // under the mouse
     bool Down = false; // pressed
     bool HasDropDown = false;
+    // A gap between buttons, not a button: the keyboard passes over it. A toolbar button whose
+    // caption is "-", as a menu item with that caption is a separator.
+    bool Separator = false;
 };
 
 // The two ways to refresh the bar from a setter: only repaint the frame, or let the frame take
@@ -187,9 +191,19 @@ public:
     // there is no room. AWindow: the window rectangle at the origin.
     TRect CaptionTextRect(const TRect& AWindow, const TRect& ABar, bool AHasButtons) const;
 
+    // ---- The keyboard
+    // F10, or Alt pressed and released alone, reaches the bar's buttons on a form without a
+    // menu bar (the system asks for the menu bar with SC_KEYMENU and lParam 0): keyboard mode,
+    // see KivoCaptionKeyboard.cpp. Off, those keys keep the system's meaning.
+    bool KeyboardAccess() const { return FKeyboardAccess; }
+    void SetKeyboardAccess(bool AValue) { FKeyboardAccess = AValue; }
+    // The button with the keyboard's focus, -1 outside keyboard mode.
+    int KeyboardFocus() const { return FKeyFocus; }
+
     // ---- Hints
     // The hint clock, with AHint for the hovered button: starts waiting, shows, or expires.
-    void StepHint(const String& AHint);
+    // Shown under the cursor, or at AScreenAt (the keyboard's button) when given.
+    void StepHint(const String& AHint, const TPoint* AScreenAt = nullptr);
     bool HintWaiting() const { return FHintWindow != nullptr; }
     bool HintShowing() const { return FHintWindow != nullptr && !FHintWindow->Hint().empty(); }
     // Moving to another button with a hint: the window stays, waiting for the pause again.
@@ -227,6 +241,20 @@ private:
     void OnHitTest(TMessage& AMessage, TCustomForm* AForm);
     void OnNcPaint(TMessage& AMessage, const TWndMethod& APrev, TCustomForm* AForm);
     void FireMouseEvent(const TMouseEvent& AEvent, TCustomForm* AForm, LPARAM APoint);
+    // Keyboard mode (KivoCaptionKeyboard.cpp).
+    bool TakesKeyMenu(const TMessage& AMessage, TCustomForm* AForm) const;
+    void RunKeyboardMode(TCustomForm* AForm);
+    // The next button the keyboard can reach from AFrom in direction AStep (+1, -1), round
+    // the end; from -1 forwards the first, backwards the last. -1 when none can be reached.
+    int NextFocusable(int AFrom, int AStep) const;
+    void MoveKeyboardFocus(int AIndex);
+    void StepKeyboardHint();
+    // A key in keyboard mode: true when the mode goes on.
+    bool KeyboardKey(const MSG& AMsg, TCustomForm* AForm, bool& APass);
+    // The button clicked, or its menu opened, from the keyboard; the mode ends.
+    void KeyboardActivate(int AIndex, TCustomForm* AForm, bool AMenuOnly);
+    // The focus cue over the focused button, into the paint buffer whose origin is AOrigin.
+    void DrawKeyboardCue(const winutil::Dib32DC& ABuffer, TPoint AOrigin) const;
 
     TComponent* FOwner;
     IKivoCaptionBarClient* FClient;
@@ -243,6 +271,10 @@ private:
     bool FShowHint = false;
     bool FFollowAppMode = false;
     bool FDarkFrame = false;
+    bool FKeyboardAccess = true;
+    int FKeyFocus = -1;
+    bool FKeyAltDown = false;  // Alt pressed in keyboard mode: released alone, it leaves
+    bool FKeyHintOver = false; // the focused button's hint has shown and expired
     TKivoShowCaptionPos FShowCaption = kscpNone;
     TAlignment FCaptionAlignment = taCenter;
     TKivoCaptionMetrics FMetrics;

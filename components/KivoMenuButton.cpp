@@ -224,6 +224,7 @@ const bool kMenuButtonRegistered = [] {
         .Integer("ButtonHeight", &M::ButtonHeight, &M::SetButtonHeight, -1)
         .Boolean("Enabled", &M::Enabled, &M::SetEnabled, true)
         .Boolean("FollowAppMode", &M::FollowAppMode, &M::SetFollowAppMode, false)
+        .Boolean("KeyboardAccess", &M::KeyboardAccess, &M::SetKeyboardAccess, true)
         .Integer("ImageIndex", &M::ImageIndex,
                  static_cast<void (M::*)(TImageIndex)>(&M::SetImageIndex), -1)
         .Integer("ImageIndexHover", &M::ImageIndexHover, &M::SetImageIndexHover, -1)

@@ -249,6 +249,7 @@ const bool kToolbarRegistered = [] {
         .Enum("AutoOffsetBtns", &T::AutoOffsetBtns, &T::SetAutoOffsetBtns, kaoAllExceptFirst)
         .Collection("Buttons", &T::Buttons)
         .Boolean("FollowAppMode", &T::FollowAppMode, &T::SetFollowAppMode, false)
+        .Boolean("KeyboardAccess", &T::KeyboardAccess, &T::SetKeyboardAccess, true)
         .Integer("OffsetX", &T::OffsetX, &T::SetOffsetX, 0)
         .Integer("OffsetY", &T::OffsetY, &T::SetOffsetY, 0)
         .Integer("MaxOffsetX", &T::MaxOffsetX, &T::SetMaxOffsetX, 0)

@@ -53,6 +53,11 @@ public:
     // Windows 10 and later: a dark title bar while the user's app mode is dark.
     bool FollowAppMode() const { return FBar.FollowAppMode(); }
     void SetFollowAppMode(bool AValue) { FBar.SetFollowAppMode(AValue); }
+    // F10, or Alt pressed and released alone, reaches the caption's buttons from the keyboard
+    // on a form without a menu bar (see KivoCaptionKeyboard.cpp). False leaves those keys to
+    // the system.
+    bool KeyboardAccess() const { return FBar.KeyboardAccess(); }
+    void SetKeyboardAccess(bool AValue) { FBar.SetKeyboardAccess(AValue); }
     // The form's frame is dark (FollowAppMode in the dark app mode): a drawing event that
     // draws text or highlights itself makes them read on a dark caption.
     bool DarkFrame() const { return FBar.DarkFrame(); }

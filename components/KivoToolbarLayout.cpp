@@ -125,6 +125,7 @@ TKivoCaptionButton TKivoToolbar::CaptionButton(int AIndex) const {
     b.Hot = button == FHovered;
     b.Down = button->FState == kbsDown;
     b.HasDropDown = button->FDropDownMenu != nullptr;
+    b.Separator = button->FCaption == u"-";
     return b;
 }
 

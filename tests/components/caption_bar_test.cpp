@@ -1350,3 +1350,249 @@ TEST_P(CaptionBarKinds, GlassClearsTheFrameAndLeavesTheClientAlone) {
 }
 
 } // namespace
+
+// ---- The keyboard ----------------------------------------------------------------------------
+
+namespace {
+
+void SetKeyboardAccess(TComponent* AComponent, bool AValue) {
+    if (auto* toolbar = dynamic_cast<TKivoToolbar*>(AComponent))
+        toolbar->SetKeyboardAccess(AValue);
+    else
+        AsMenuButton(AComponent)->SetKeyboardAccess(AValue);
+}
+
+// Keys pressed in order and released in reverse, as a person holds a modifier.
+void Keys(std::initializer_list<int> AKeys) {
+    for (int key : AKeys)
+        sim::KeyDown(key);
+    for (auto key = std::rbegin(AKeys); key != std::rend(AKeys); ++key)
+        sim::KeyUp(*key);
+}
+
+} // namespace
+
+class CaptionBarKeyboard : public CaptionBar, public ::testing::WithParamInterface<Kind> {
+protected:
+    // AEnter's keys go in, then the desktop runs: every time it waits for input (keyboard mode
+    // and menus wait in their own loops) the next step runs, checking and pressing what it
+    // likes. Input ends after the last step. Answers how many steps ran.
+    std::size_t RunKeys(std::initializer_list<int> AEnter,
+                        std::vector<std::function<void()>> ASteps) {
+        std::size_t next = 0;
+        sim::SetInputProvider([&] {
+            if (next >= ASteps.size())
+                return false;
+            ASteps[next++]();
+            return true;
+        });
+        Keys(AEnter);
+        sim::PumpMessages();
+        sim::SetInputProvider({});
+        sim::PumpMessages();
+        return next;
+    }
+    // The focus cue on the component's first button: a dark ring on its edge, a light one
+    // inside it.
+    bool CueOnFirstButton(const Kind& AKind, TComponent* AComponent) const {
+        const TRect r = AKind.ScreenRect(AComponent);
+        const std::uint32_t outer = SurfaceAt(POINT{r.Left, r.Top}) & 0xFFFFFF;
+        const std::uint32_t inner = SurfaceAt(POINT{r.Left + 1, r.Top + 1}) & 0xFFFFFF;
+        const std::uint32_t corner = SurfaceAt(POINT{r.Right - 1, r.Bottom - 1}) & 0xFFFFFF;
+        return outer == 0 && corner == 0 && inner == 0xFFFFFF;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CaptionBarKeyboard, ::testing::ValuesIn(kKinds),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+// F10, or Alt alone, puts the caption's buttons in keyboard mode: the cue on the first button,
+// Left and Right round the ends, Home and End, and Enter clicks and leaves. Afterwards the bar
+// looks as it did before, in every look.
+TEST_P(CaptionBarKeyboard, MenuBarKeysWalkTheButtonsAndEnterClicks) {
+    const Kind& kind = GetParam();
+    for (const Look& look : kivo::test::kLooks) {
+        for (const int enter : {VK_F10, VK_MENU}) {
+            SCOPED_TRACE(std::string(look.Name) + (enter == VK_F10 ? " F10" : " Alt"));
+            UseLook(look);
+            TComponent* component = Make(kind, nullptr, false, 40);
+            int clicks = 0;
+            kind.OnClick(component, [&] { ++clicks; });
+            const TKivoCaptionBar& bar = kind.Bar(component);
+            const kivo::test::Image before = Surface();
+            std::vector<int> focus;
+            auto note = [&] { focus.push_back(bar.KeyboardFocus()); };
+            bool cue = false;
+            const std::size_t ran = RunKeys({enter}, {[&] {
+                                                          note();
+                                                          cue = CueOnFirstButton(kind, component);
+                                                          Keys({VK_RIGHT});
+                                                      },
+                                                      [&] {
+                                                          note();
+                                                          Keys({VK_RIGHT});
+                                                      },
+                                                      [&] {
+                                                          note();
+                                                          Keys({VK_END});
+                                                      },
+                                                      [&] {
+                                                          note();
+                                                          Keys({VK_HOME});
+                                                      },
+                                                      [&] {
+                                                          note();
+                                                          Keys({VK_LEFT});
+                                                      },
+                                                      [&] {
+                                                          note();
+                                                          Keys({VK_HOME});
+                                                          Keys({VK_RETURN});
+                                                      },
+                                                      [&] { note(); }});
+            const int n = kind.Buttons;
+            EXPECT_EQ(ran, 6u) << "Enter ends the mode";
+            EXPECT_EQ(focus, (std::vector<int>{0, 1 % n, 0, n - 1, 0, n - 1}));
+            EXPECT_TRUE(cue);
+            EXPECT_EQ(clicks, 1);
+            EXPECT_EQ(bar.KeyboardFocus(), -1);
+            const kivo::test::Image after = Surface();
+            EXPECT_TRUE(after.Pixels == before.Pixels) << "the cue is gone";
+            delete Form;
+            Form = nullptr;
+        }
+    }
+}
+
+// What ends keyboard mode without a click, and what then becomes of the key or the press: the
+// keys that leave a menu bar are swallowed, anything else goes on as it would have.
+TEST_P(CaptionBarKeyboard, EscapeAMouseActionOrAnotherKeyLeaves) {
+    const Kind& kind = GetParam();
+    struct Case {
+        const char* Name;
+        std::function<void()> Leave;
+        std::function<void()> Check; // after the mode has ended
+    };
+    const Case cases[] = {
+        {"Escape", [] { Keys({VK_ESCAPE}); }, {}},
+        {"F10", [] { Keys({VK_F10}); }, {}},
+        {"Alt", [] { Keys({VK_MENU}); }, {}},
+        {"a press in the client area",
+         [] {
+             sim::MouseMove(300, 250);
+             sim::MouseDown();
+             sim::MouseUp();
+         },
+         [this] { EXPECT_EQ(Log.Count(WM_LBUTTONDOWN), 1) << "the press goes on to the form"; }},
+        {"Alt+Space opens the system menu",
+         [] {
+             Keys({VK_MENU, VK_SPACE});
+         },
+         [this] { EXPECT_EQ(MenusOpened(), 1); }},
+        {"Alt+F4 closes the form",
+         [] {
+             Keys({VK_MENU, VK_F4});
+         },
+         [this] { EXPECT_FALSE(IsWindowVisible(Window())); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TComponent* component = Make(kind, nullptr, false, 40);
+        Log.Install(Form);
+        Log.Seen.clear();
+        int clicks = 0;
+        kind.OnClick(component, [&] { ++clicks; });
+        Events.clear();
+        const TKivoCaptionBar& bar = kind.Bar(component);
+        int focus = -1, later = -1;
+        RunKeys({VK_F10}, {[&] {
+                               focus = bar.KeyboardFocus();
+                               c.Leave();
+                           },
+                           [&] { later = bar.KeyboardFocus(); }});
+        EXPECT_EQ(focus, 0) << "in keyboard mode";
+        EXPECT_EQ(later, -1) << "the mode ended at once";
+        EXPECT_EQ(bar.KeyboardFocus(), -1);
+        EXPECT_EQ(clicks, 0);
+        if (c.Check)
+            c.Check();
+        delete Form;
+        Form = nullptr;
+    }
+}
+
+// Down, or Enter, on a drop-down button opens its menu under the button, and the mode is over
+// once the menu closes. A disabled button is passed over; with no button to reach, or
+// KeyboardAccess False, the keys are the system's.
+TEST_P(CaptionBarKeyboard, DropDownsDisabledButtonsAndTheRouteTurnedOff) {
+    const Kind& kind = GetParam();
+    for (const int open : {VK_DOWN, VK_RETURN}) {
+        SCOPED_TRACE(open == VK_DOWN ? "Down" : "Enter");
+        int chosen = 0;
+        TComponent* component = Make(kind, NewMenu(chosen), false, 40);
+        Events.clear();
+        bool menuOpen = false;
+        RunKeys({VK_F10}, {[&] { Keys({open}); },
+                           [&] {
+                               menuOpen = sim::MenuOpen();
+                               sim::ChooseMenuItem(u"First");
+                           }});
+        EXPECT_TRUE(menuOpen);
+        EXPECT_EQ(chosen, 1);
+        const TRect r = kind.ScreenRect(component);
+        EXPECT_EQ(Menus(), std::vector<std::string>{"menu: " + std::to_string(r.Left) + " " +
+                                                    std::to_string(r.Bottom)});
+        EXPECT_EQ(kind.Bar(component).KeyboardFocus(), -1);
+        delete Form;
+        Form = nullptr;
+    }
+
+    // The first button disabled: the toolbar starts on its second, the menu button has none.
+    TComponent* component = Make(kind, nullptr, false, 40);
+    kind.SetEnabled(component, false);
+    int focus = -1;
+    std::size_t ran = RunKeys({VK_F10}, {[&] {
+                                  focus = kind.Bar(component).KeyboardFocus();
+                                  Keys({VK_ESCAPE});
+                              }});
+    EXPECT_EQ(focus, kind.Buttons > 1 ? 1 : -1);
+    EXPECT_EQ(ran, kind.Buttons > 1 ? 1u : 0u) << "no button, no mode";
+    kind.SetEnabled(component, true);
+    SetKeyboardAccess(component, false);
+    ran = RunKeys({VK_F10}, {[&] { Keys({VK_ESCAPE}); }});
+    EXPECT_EQ(ran, 0u) << "turned off, F10 is the system's";
+    SetKeyboardAccess(component, true);
+    ran = RunKeys({VK_MENU}, {[&] { Keys({VK_ESCAPE}); }});
+    EXPECT_EQ(ran, 1u);
+}
+
+// The focused button's hint shows after the pause, under the button, as a hovered one's does,
+// and goes with the mode.
+TEST_P(CaptionBarKeyboard, TheFocusedButtonsHintShowsUnderIt) {
+    const Kind& kind = GetParam();
+    TComponent* component = Make(kind, nullptr, false, 40);
+    kind.SetHint(component, u"Application menu");
+    Application->SetHintPause(500);
+    Application->SetHintHidePause(2500);
+    Events.clear();
+    std::size_t hintsEarly = 0, hintsLate = 0;
+    bool windowDuring = false;
+    RunKeys({VK_F10}, {[&] { sim::AdvanceClock(499); },
+                       [&] {
+                           hintsEarly = Hints().size();
+                           sim::AdvanceClock(100);
+                       },
+                       [&] {
+                           hintsLate = Hints().size();
+                           windowDuring = kind.Bar(component).HintWindow() != nullptr;
+                           Keys({VK_ESCAPE});
+                       }});
+    EXPECT_EQ(hintsEarly, 0u);
+    EXPECT_EQ(hintsLate, 1u);
+    EXPECT_TRUE(windowDuring);
+    const TRect r = kind.ScreenRect(component);
+    EXPECT_EQ(Hints(),
+              std::vector<std::string>{"hint: " + std::to_string(r.Left) + " " +
+                                       std::to_string(r.Bottom + 2) + " Application menu"});
+    EXPECT_EQ(kind.Bar(component).HintWindow(), nullptr);
+}

@@ -39,7 +39,7 @@ struct ProgramFacts {
     std::string Name;
     int WindowWidth, WindowHeight;      // with the frame, centred on the 1280 × 800 screen
     int BarAreaHeight;                  // the top of the window compared in pictures
-    std::vector<std::string> TourSnaps; // the last one maximised
+    std::vector<std::string> TourSnaps; // in the tour's order
     // The tour's event lines; "{X Y}" stands for the screen point of window point (X, Y).
     std::vector<std::string> TourEvents;
     // The caption bar's command buttons, left to right, and points on its separators.
@@ -103,5 +103,9 @@ Image Crop(const Image& AScreen, const TRect& AArea);
 TRect WindowTopArea();
 TRect WindowTopArea(const Look& ALook);
 TRect ScreenTopArea();
+// A tour picture of the maximised form, compared over the screen's top rather than the window's.
+inline bool IsMaximizedSnap(const std::string& AName) {
+    return AName.find("maximized") != std::string::npos;
+}
 
 } // namespace kivo::test

@@ -46,7 +46,7 @@ TEST(Program, TourPicturesMatchTheReferences) {
         for (const std::string& name : p.TourSnaps) {
             const Image screen = ReadPng(dir + "/" + name + ".png");
             ASSERT_FALSE(screen.Empty()) << name;
-            const TRect area = name == p.TourSnaps.back() ? ScreenTopArea() : WindowTopArea(look);
+            const TRect area = IsMaximizedSnap(name) ? ScreenTopArea() : WindowTopArea(look);
             EXPECT_TRUE(MatchesReference(Crop(screen, area), p.Name + "/" + look.Name + "/" + name,
                                          {8, 24}));
         }
@@ -107,7 +107,7 @@ TEST(Program, TourPicturesAtLargerScales) {
                 const Image screen = ReadPng(ScriptOutput(name) + "/" + snap + ".png");
                 ASSERT_FALSE(screen.Empty()) << snap;
                 ASSERT_EQ(screen.Width, screenWidth);
-                const TRect area = snap == p.TourSnaps.back() ? screenTop : windowTop;
+                const TRect area = IsMaximizedSnap(snap) ? screenTop : windowTop;
                 EXPECT_TRUE(MatchesReference(Crop(screen, area),
                                              p.Name + "/" + look.Name + "/" + percent + "/" + snap,
                                              {8, 24}));

@@ -269,6 +269,11 @@ TEST_F(Runner, BadScriptsStopWithStatusTwoNamingTheLine) {
         {"setting colour red\n", 1},          // no such setting
         {"setting caption-font -100\n", 1},   // out of range
         {"setting app-mode dark\n", 1},       // Windows 7 has no app mode: found while running
+        {"key\n", 1},                         // no key
+        {"key Hyper\n", 1},                   // no such key
+        {"key Space+Alt\n", 1},               // only a modifier goes before a '+'
+        {"key Alt+\n", 1},                    // nothing after it
+        {"key F10 Left\n", 1},                // one key a command
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Script);
@@ -295,6 +300,13 @@ TEST_F(Runner, SettingCommandsChangeTheDesktopWhileTheProgramRuns) {
     sim::ResetDesktop();
     EXPECT_EQ(Run("setting themes off\n", {"--windows-version", "10.0"}), 2);
     EXPECT_NE(host::LastRun().Error.find("always"), std::string::npos) << host::LastRun().Error;
+}
+
+// "key" presses the keys in order and releases them in reverse: Alt+Space asks for the system
+// menu, as a person's Alt+Space does.
+TEST_F(Runner, KeyCommandsPressKeysAsAPersonDoes) {
+    EXPECT_EQ(Run("key Alt+Space\nchoose Close\n"), 0);
+    EXPECT_EQ(Lines, (std::vector<std::string>{"menu: 104 106", "closed"}));
 }
 
 TEST_F(Runner, AnExceptionLeavingTheProgramIsReportedWithStatusOne) {

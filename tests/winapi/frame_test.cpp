@@ -660,6 +660,62 @@ TEST_F(FrameDesktop, ARightClickOnTheCaptionOpensTheSystemMenuAndAltF4Closes) {
     EXPECT_TRUE(IsWindow(other));
 }
 
+// The keys that enter a menu bar ask for it on their release, with SC_KEYMENU and lParam 0: F10,
+// and Alt pressed and released with no key between. Alt with a character asks with the
+// character (WM_SYSCHAR); Alt+Space opens the system menu under the icon.
+TEST_F(FrameDesktop, MenuBarKeysAskForTheMenuOnTheirRelease) {
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<int, bool>> Keys; // key, down
+        std::vector<LPARAM> KeyMenus;           // the SC_KEYMENU lParams seen
+    };
+    const Case cases[] = {
+        {"F10", {{VK_F10, true}, {VK_F10, false}}, {0}},
+        {"Alt alone", {{VK_MENU, true}, {VK_MENU, false}}, {0}},
+        {"Alt held (repeats) then released",
+         {{VK_MENU, true}, {VK_MENU, true}, {VK_MENU, false}},
+         {0}},
+        {"Alt+X", {{VK_MENU, true}, {'X', true}, {'X', false}, {VK_MENU, false}}, {'x'}},
+        {"Alt+F10", {{VK_MENU, true}, {VK_F10, true}, {VK_F10, false}, {VK_MENU, false}}, {}},
+        {"F10 with a key between", {{VK_F10, true}, {VK_LEFT, true}, {VK_F10, false}}, {}},
+        {"Left", {{VK_LEFT, true}, {VK_LEFT, false}}, {}},
+    };
+    HWND h = MakeWindow(100, 100, 400, 300);
+    SetForegroundWindow(h);
+    sim::PumpMessages();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ClearLog();
+        for (const auto& [key, down] : c.Keys)
+            down ? sim::KeyDown(key) : sim::KeyUp(key);
+        sim::PumpMessages();
+        std::vector<LPARAM> keyMenus;
+        for (const Msg& m : Seen({WM_SYSCOMMAND}))
+            if ((m.WParam & 0xFFF0) == SC_KEYMENU)
+                keyMenus.push_back(m.LParam);
+        EXPECT_EQ(keyMenus, c.KeyMenus);
+    }
+
+    std::vector<std::string> events;
+    sim::SetEventSink([&](const std::string& ALine) { events.push_back(ALine); });
+    sim::SetInputProvider([] { return sim::DismissMenu(); });
+    ClearLog();
+    sim::KeyDown(VK_MENU);
+    sim::KeyDown(VK_SPACE);
+    sim::KeyUp(VK_SPACE);
+    sim::KeyUp(VK_MENU);
+    sim::PumpMessages();
+    sim::SetInputProvider({});
+    sim::SetEventSink({});
+    const std::vector<Msg> chars = Seen({WM_SYSCHAR});
+    ASSERT_EQ(chars.size(), 1u);
+    EXPECT_EQ(chars[0].WParam, WPARAM(' '));
+    EXPECT_TRUE(chars[0].LParam & (1 << 29)); // Alt held
+    EXPECT_EQ(Seen({WM_SYSCOMMAND}), (std::vector<Msg>{{h, WM_SYSCOMMAND, SC_KEYMENU, ' '}}));
+    EXPECT_EQ(events, std::vector<std::string>{"menu: 104 126"}); // under the icon
+    EXPECT_TRUE(GetMenu(h) == nullptr);
+}
+
 // A press on a sizing border starts SC_SIZE: the held edges follow the mouse within the track
 // sizes WM_GETMINMAXINFO gives, which also places and sizes a maximised window.
 TEST_F(FrameDesktop, BordersSizeTheWindowWithinWhatWmGetMinMaxInfoAllows) {

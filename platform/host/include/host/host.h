@@ -78,7 +78,8 @@ struct ScriptCommand {
         Close,
         Stats,
         Layout,
-        Setting
+        Setting,
+        Key
     };
     Kind Type = Kind::Move;
     int Line = 0; // 1-based
@@ -86,6 +87,7 @@ struct ScriptCommand {
     unsigned Milliseconds = 0;
     std::string Text; // choose: the caption (UTF-8); snap: the picture's name; setting: its name
     int Value = 0;    // setting: 1 on, light; 0 off, dark; the caption font's height
+    std::vector<int> Keys; // key: the virtual keys pressed in this order, released in reverse
 };
 
 // Parses a whole script. False at the first unknown command or malformed line, with a

@@ -14,7 +14,7 @@ using Kind = ScriptCommand::Kind;
 struct CommandSyntax {
     const char* Name;
     Kind Type;
-    enum class Args { None, Point, Milliseconds, Text, Name, Setting } Takes;
+    enum class Args { None, Point, Milliseconds, Text, Name, Setting, Key } Takes;
 };
 
 constexpr CommandSyntax Commands[] = {
@@ -37,7 +37,58 @@ constexpr CommandSyntax Commands[] = {
     {"stats", Kind::Stats, CommandSyntax::Args::None},
     {"layout", Kind::Layout, CommandSyntax::Args::None},
     {"setting", Kind::Setting, CommandSyntax::Args::Setting},
+    {"key", Kind::Key, CommandSyntax::Args::Key},
 };
+
+// The keys a script names, with their virtual-key codes (the same on every Windows).
+struct KeyName {
+    const char* Name;
+    int VirtualKey;
+};
+
+constexpr KeyName KeyNames[] = {
+    {"Backspace", 0x08}, {"Tab", 0x09},    {"Enter", 0x0D}, {"Shift", 0x10},  {"Ctrl", 0x11},
+    {"Alt", 0x12},       {"Escape", 0x1B}, {"Space", 0x20}, {"PageUp", 0x21}, {"PageDown", 0x22},
+    {"End", 0x23},       {"Home", 0x24},   {"Left", 0x25},  {"Up", 0x26},     {"Right", 0x27},
+    {"Down", 0x28},      {"Delete", 0x2E}, {"F1", 0x70},    {"F2", 0x71},     {"F3", 0x72},
+    {"F4", 0x73},        {"F5", 0x74},     {"F6", 0x75},    {"F7", 0x76},     {"F8", 0x77},
+    {"F9", 0x78},        {"F10", 0x79},    {"F11", 0x7A},   {"F12", 0x7B},
+};
+
+// One key name: a name of the table, or a letter or digit. 0 for none.
+int VirtualKeyNamed(const std::string& AName) {
+    for (const KeyName& key : KeyNames)
+        if (AName == key.Name)
+            return key.VirtualKey;
+    if (AName.size() == 1 &&
+        ((AName[0] >= 'A' && AName[0] <= 'Z') || (AName[0] >= '0' && AName[0] <= '9')))
+        return AName[0];
+    return 0;
+}
+
+// "key [MODIFIER+]...KEY": Alt, Ctrl or Shift held while the last key is pressed (Alt alone
+// is a key too).
+bool ParseKey(const std::vector<std::string>& AArgs, ScriptCommand& ACommand) {
+    if (AArgs.size() != 1)
+        return false;
+    const std::string& text = AArgs[0];
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t plus = text.find('+', start);
+        const std::string part =
+            text.substr(start, plus == std::string::npos ? plus : plus - start);
+        const int vk = VirtualKeyNamed(part);
+        if (vk == 0)
+            return false;
+        const bool modifier = vk == 0x10 || vk == 0x11 || vk == 0x12;
+        if (plus != std::string::npos && !modifier)
+            return false; // only a modifier may come before a '+'
+        ACommand.Keys.push_back(vk);
+        if (plus == std::string::npos)
+            return true;
+        start = plus + 1;
+    }
+}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
@@ -168,6 +219,11 @@ bool ParseScript(const std::string& AText, std::vector<ScriptCommand>& ACommands
             if (!ParseSetting(args, command))
                 return fail("'setting' needs themes on|off, composition on|off, app-mode "
                             "light|dark or caption-font -6..-72");
+            break;
+        case CommandSyntax::Args::Key:
+            if (!ParseKey(args, command))
+                return fail("'key' needs a key such as F10, Left, Enter, Space, Escape or "
+                            "Alt+Space (modifiers Alt, Ctrl, Shift)");
             break;
         case CommandSyntax::Args::Name:
             if (args.size() != 1 || !SafeName(args[0]))

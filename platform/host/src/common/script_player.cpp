@@ -104,6 +104,9 @@ bool RunScriptCommand(ScriptTarget& ATarget, const ScriptCommand& ACommand,
     case Kind::Wait:
         ATarget.Wait(ACommand.Milliseconds);
         return true;
+    case Kind::Key:
+        ATarget.Keys(ACommand.Keys);
+        return true;
     case Kind::Stats:
         // For long runs: whether objects or memory pile up (the soak reads these lines).
         ATarget.Emit(StatsLine(ATarget.Stats()));

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace host::detail {
 
@@ -39,6 +40,8 @@ public:
     virtual void Release() = 0;
     virtual void DoubleClick() = 0;
     virtual void Wait(unsigned AMilliseconds) = 0;
+    // The keyboard: AKeys pressed in order, then released in reverse.
+    virtual void Keys(const std::vector<int>& AKeys) = 0;
 
     virtual bool MenuOpen() = 0;
     // Chooses an enabled item of the open menu by its caption; false when it has none.

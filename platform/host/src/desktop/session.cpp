@@ -140,6 +140,13 @@ void Session::Wait(unsigned AMilliseconds) {
     sim::AdvanceClock(AMilliseconds);
 }
 
+void Session::Keys(const std::vector<int>& AKeys) {
+    for (int key : AKeys)
+        sim::KeyDown(key);
+    for (auto key = AKeys.rbegin(); key != AKeys.rend(); ++key)
+        sim::KeyUp(*key);
+}
+
 bool Session::MenuOpen() {
     return sim::MenuOpen();
 }

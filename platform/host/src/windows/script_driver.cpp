@@ -84,14 +84,6 @@ void SendMouseButtons(std::initializer_list<DWORD> AFlags) {
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-void SendKey(WORD AKey) {
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
-    inputs[0].ki.wVk = inputs[1].ki.wVk = AKey;
-    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, inputs, sizeof(INPUT));
-}
-
 // A menu item's caption as a script names it: as written, without its '&' marks, or either of
 // those without the shortcut text after a tab.
 bool CaptionMatches(const std::u16string& ACaption, const std::u16string& AWanted) {
@@ -409,6 +401,22 @@ void ScriptDriver::Wait(unsigned AMilliseconds) {
     FResumeAt = GetTickCount() + AMilliseconds;
 }
 
+void ScriptDriver::Keys(const std::vector<int>& AKeys) {
+    std::vector<INPUT> inputs;
+    auto add = [&](int AKey, DWORD AFlags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = static_cast<WORD>(AKey);
+        input.ki.dwFlags = AFlags;
+        inputs.push_back(input);
+    };
+    for (int key : AKeys)
+        add(key, 0);
+    for (auto key = AKeys.rbegin(); key != AKeys.rend(); ++key)
+        add(*key, KEYEVENTF_KEYUP);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
 bool ScriptDriver::MenuOpen() {
     for (HWND wnd : ThreadWindows())
         if (IsWindowVisible(wnd) && ClassOf(wnd) == kMenuClass)
@@ -417,7 +425,7 @@ bool ScriptDriver::MenuOpen() {
 }
 
 void ScriptDriver::DismissMenu() {
-    SendKey(VK_ESCAPE);
+    Keys({VK_ESCAPE});
 }
 
 void ScriptDriver::Emit(const std::string& ALine) {

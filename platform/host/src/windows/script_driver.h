@@ -50,6 +50,7 @@ private:
     void Release() override;
     void DoubleClick() override;
     void Wait(unsigned AMilliseconds) override;
+    void Keys(const std::vector<int>& AKeys) override;
     bool MenuOpen() override;
     bool ChooseMenuItem(const std::string& ACaption) override;
     void DismissMenu() override;

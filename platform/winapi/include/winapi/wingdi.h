@@ -194,6 +194,8 @@ HBRUSH CreateSolidBrush(COLORREF color);
 COLORREF GetPixel(HDC hdc, int x, int y);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
+// Drawing here is never batched: every call has reached its bitmap when it returns.
+BOOL GdiFlush();
 BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc,
                 int xoriginSrc, int yoriginSrc, int wSrc, int hSrc, BLENDFUNCTION ftn);
 BOOL GradientFill(HDC hdc, TRIVERTEX* pVertex, ULONG nVertex, PVOID pMesh, ULONG nMesh,
@@ -210,8 +212,8 @@ int GetBkMode(HDC hdc);
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl);
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* lptm);
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
-BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString,
-                 UINT c, const int* lpDx);
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString, UINT c,
+                 const int* lpDx);
 
 // Regions.
 HRGN CreateRectRgn(int x1, int y1, int x2, int y2);
@@ -229,4 +231,5 @@ int SelectClipRgn(HDC hdc, HRGN hrgn); // the region is copied; 0 removes the cl
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 int GetClipBox(HDC hdc, LPRECT lprect);
-int GetClipRgn(HDC hdc, HRGN hrgn); // 1 and a copy when a clip region is set, 0 when none, -1 on error
+int GetClipRgn(HDC hdc,
+               HRGN hrgn); // 1 and a copy when a clip region is set, 0 when none, -1 on error

@@ -80,6 +80,14 @@ LRESULT SysCommand(HWND AHandle, WPARAM AWParam, LPARAM ALParam) {
     case SC_MOUSEMENU:
         ShowSystemMenu(AHandle);
         break;
+    case SC_KEYMENU:
+        // Alt+Space asks for the system menu. Alt alone or F10 (lParam 0) enters the menu bar;
+        // with none the real system selects the system menu's icon without opening it, a mode
+        // this desktop does not model: nothing happens. Other characters are menu mnemonics,
+        // which no window here has.
+        if (ALParam == ' ')
+            ShowSystemMenu(AHandle);
+        break;
     default:
         break;
     }
@@ -152,6 +160,38 @@ void ShowSystemMenuAt(HWND AHandle, POINT AScreen) {
                        AScreen.x, AScreen.y, 0, AHandle, nullptr);
     if (command && wm.Find(AHandle))
         wm.Deliver(AHandle, WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
+}
+
+// The keys that enter the menu bar: Alt pressed and released with no key between, or F10
+// pressed and released. The system asks for the menu on the release, with SC_KEYMENU and
+// lParam 0, as Wine and Windows do; Alt+F4 closes the window, through the system command as
+// the menu's Close does. One pair of flags for the thread, as the real system keeps them.
+LRESULT MenuKey(HWND AHandle, UINT AMsg, WPARAM AKey, LPARAM AFlags) {
+    static bool altAlone = false;
+    static bool f10 = false;
+    WindowManager& wm = WindowManager::Instance();
+    const bool repeat = (AFlags & (1 << 30)) != 0;
+    const bool alt = (AFlags & (1 << 29)) != 0;
+    if (AMsg == WM_KEYDOWN || AMsg == WM_SYSKEYDOWN) {
+        if (AKey == static_cast<WPARAM>(VK_MENU)) {
+            altAlone = !repeat || altAlone;
+            f10 = false;
+        } else if (AKey == static_cast<WPARAM>(VK_F10)) {
+            f10 = !alt;
+            altAlone = false;
+        } else {
+            altAlone = f10 = false;
+        }
+        if (AMsg == WM_SYSKEYDOWN && AKey == static_cast<WPARAM>(VK_F4) && alt)
+            wm.Deliver(AHandle, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    }
+    const bool enters = (AKey == static_cast<WPARAM>(VK_MENU) && altAlone) ||
+                        (AKey == static_cast<WPARAM>(VK_F10) && f10);
+    altAlone = f10 = false;
+    if (enters)
+        wm.Deliver(AHandle, WM_SYSCOMMAND, SC_KEYMENU, 0); // every window here is a top-level one
+    return 0;
 }
 
 LRESULT SetCursorDefault(HWND AHandle, LPARAM ALParam) {
@@ -232,10 +272,15 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
             ShowSystemMenuAt(hWnd, at);
         return 0;
     }
+    case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        // Alt+F4 closes the window, through the system command as the menu's Close does.
-        if (wParam == static_cast<WPARAM>(VK_F4) && (lParam & (1 << 29)))
-            wm.Deliver(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        return MenuKey(hWnd, Msg, wParam, lParam);
+    case WM_SYSCHAR:
+        // Alt with a character: the menu's mnemonic, or Alt+Space for the system menu.
+        if (lParam & (1 << 29))
+            wm.Deliver(hWnd, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
         return 0;
     default:
         return WindowManagerDefault(hWnd, Msg, wParam, lParam);

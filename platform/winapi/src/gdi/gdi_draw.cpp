@@ -220,6 +220,10 @@ int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
     return 1;
 }
 
+BOOL GdiFlush() {
+    return TRUE;
+}
+
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
     DeviceContext* dst = LookupDC(hdc);
     DeviceContext* src = LookupDC(hdcSrc);

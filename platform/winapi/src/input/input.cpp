@@ -17,7 +17,6 @@ namespace winapi::detail {
 namespace {
 
 constexpr UINT NonClientOffset = WM_MOUSEMOVE - WM_NCMOUSEMOVE; // client id - nc id
-constexpr int VkF10 = 0x79;
 
 // Standard cursors are fixed handles, far from the GDI and window handle ranges.
 constexpr std::uintptr_t CursorBase = 0x7FFF0000;
@@ -195,7 +194,7 @@ bool WindowManager::TranslateKey(const InputEvent& AEvent, MSG& AMsg) {
         return false;
     const bool alt = down ? (FKeys[VK_MENU] & 0x80) != 0 : altBefore;
     const bool control = (FKeys[VK_CONTROL] & 0x80) != 0;
-    const bool sys = vk == VK_MENU || vk == VkF10 || (alt && !control);
+    const bool sys = vk == VK_MENU || vk == VK_F10 || (alt && !control);
     std::uint32_t flags = 1; // repeat count
     if (alt)
         flags |= 1u << 29;

@@ -292,3 +292,7 @@ HMENU GetSystemMenu(HWND hWnd, BOOL bRevert) {
     UpdateSystemMenu(*FindMenu(it->second.Menu), *window);
     return it->second.Menu;
 }
+
+HMENU GetMenu(HWND) {
+    return nullptr;
+}

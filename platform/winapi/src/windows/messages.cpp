@@ -359,7 +359,10 @@ BOOL PeekMessageW(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
 }
 
 BOOL TranslateMessage(const MSG* lpMsg) {
-    if (!lpMsg || lpMsg->message != WM_KEYDOWN)
+    // A key pressed with Alt gives WM_SYSCHAR (Alt+Space asks for the system menu), others
+    // WM_CHAR.
+    const bool sys = lpMsg && lpMsg->message == WM_SYSKEYDOWN && (lpMsg->lParam & (1 << 29));
+    if (!lpMsg || (lpMsg->message != WM_KEYDOWN && !sys))
         return lpMsg && (lpMsg->message >= WM_KEYDOWN && lpMsg->message <= WM_SYSKEYUP) ? TRUE
                                                                                         : FALSE;
     const int vk = static_cast<int>(lpMsg->wParam);
@@ -373,7 +376,7 @@ BOOL TranslateMessage(const MSG* lpMsg) {
     else if (vk == VK_SPACE || vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK || vk == VK_TAB)
         ch = WCHAR(vk);
     if (ch)
-        PostMessageW(lpMsg->hwnd, WM_CHAR, ch, lpMsg->lParam);
+        PostMessageW(lpMsg->hwnd, sys ? WM_SYSCHAR : WM_CHAR, ch, lpMsg->lParam);
     return TRUE;
 }
 
