@@ -471,7 +471,8 @@ void TKivoCaptionBar::Paint(int AIndex, bool AMaximized) {
         ExcludeClipRect(buffer.DC(), m.CaptionButtonsLeft(), 0, m.Width, cr.Top);
         FClient->DrawBarText(buffer.Canvas(), wr, AMaximized);
         FClient->DrawBarButtons(buffer.Canvas(), -1, TPoint());
-        DrawKeyboardCue(buffer.Dib(), TPoint());
+        // Above the client area and left of the caption buttons, as the buttons are clipped.
+        DrawKeyboardCue(buffer.Dib(), TPoint(), TRect(0, 0, m.CaptionButtonsLeft(), cr.Top));
         BitBlt(dc.Get(), 0, 0, m.Width, m.Height, buffer.DC(), 0, 0, SRCCOPY);
         return;
     }
@@ -496,7 +497,7 @@ void TKivoCaptionBar::Paint(int AIndex, bool AMaximized) {
         FClient->DrawBarText(canvas, wr, AMaximized);
     FClient->DrawBarButtons(canvas, AIndex, r.TopLeft());
     if (AIndex < 0 || AIndex == FKeyFocus)
-        DrawKeyboardCue(buffer.Dib(), r.TopLeft());
+        DrawKeyboardCue(buffer.Dib(), r.TopLeft(), TRect(0, 0, r.Width(), r.Height()));
     BitBlt(dc.Get(), r.Left, r.Top, r.Width(), r.Height(), buffer.DC(), 0, 0, SRCCOPY);
 }
 

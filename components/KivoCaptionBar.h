@@ -253,8 +253,10 @@ private:
     bool KeyboardKey(const MSG& AMsg, TCustomForm* AForm, bool& APass);
     // The button clicked, or its menu opened, from the keyboard; the mode ends.
     void KeyboardActivate(int AIndex, TCustomForm* AForm, bool AMenuOnly);
-    // The focus cue over the focused button, into the paint buffer whose origin is AOrigin.
-    void DrawKeyboardCue(const winutil::Dib32DC& ABuffer, TPoint AOrigin) const;
+    // The focus cue over the focused button, into the paint buffer whose origin is AOrigin
+    // (window coordinates), inside AClip (buffer coordinates): written straight into the
+    // buffer's pixels, it does not heed the DC's clipping.
+    void DrawKeyboardCue(const winutil::Dib32DC& ABuffer, TPoint AOrigin, const TRect& AClip) const;
 
     TComponent* FOwner;
     IKivoCaptionBarClient* FClient;

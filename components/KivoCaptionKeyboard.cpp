@@ -247,7 +247,8 @@ void TKivoCaptionBar::KeyboardActivate(int AIndex, TCustomForm* AForm, bool AMen
                    MAKELPARAM(static_cast<WORD>(cursor.x), static_cast<WORD>(cursor.y)));
 }
 
-void TKivoCaptionBar::DrawKeyboardCue(const winutil::Dib32DC& ABuffer, TPoint AOrigin) const {
+void TKivoCaptionBar::DrawKeyboardCue(const winutil::Dib32DC& ABuffer, TPoint AOrigin,
+                                      const TRect& AClip) const {
     if (FKeyFocus < 0 || FKeyFocus >= FClient->CaptionButtonCount() || !ABuffer.Valid())
         return;
     const TRect r = FClient->CaptionButton(FKeyFocus).Bounds.Offset(-AOrigin.X, -AOrigin.Y);
@@ -258,7 +259,7 @@ void TKivoCaptionBar::DrawKeyboardCue(const winutil::Dib32DC& ABuffer, TPoint AO
         if (ARing.Width() < 2 || ARing.Height() < 2)
             return;
         auto put = [&](int AX, int AY) {
-            if (AX >= 0 && AY >= 0 && AX < ABuffer.Width() && AY < ABuffer.Height())
+            if (AClip.Contains(TPoint(AX, AY)) && AX < ABuffer.Width() && AY < ABuffer.Height())
                 ABuffer.Row(AY)[AX] = AColor;
         };
         for (int x = ARing.Left; x < ARing.Right; ++x) {

@@ -1396,10 +1396,11 @@ protected:
     // inside it.
     bool CueOnFirstButton(const Kind& AKind, TComponent* AComponent) const {
         const TRect r = AKind.ScreenRect(AComponent);
-        const std::uint32_t outer = SurfaceAt(POINT{r.Left, r.Top}) & 0xFFFFFF;
-        const std::uint32_t inner = SurfaceAt(POINT{r.Left + 1, r.Top + 1}) & 0xFFFFFF;
-        const std::uint32_t corner = SurfaceAt(POINT{r.Right - 1, r.Bottom - 1}) & 0xFFFFFF;
-        return outer == 0 && corner == 0 && inner == 0xFFFFFF;
+        // Opaque: on glass the clear ground is black too, with alpha 0.
+        const std::uint32_t outer = SurfaceAt(POINT{r.Left, r.Top});
+        const std::uint32_t inner = SurfaceAt(POINT{r.Left + 1, r.Top + 1});
+        const std::uint32_t corner = SurfaceAt(POINT{r.Right - 1, r.Bottom - 1});
+        return outer == 0xFF000000u && corner == 0xFF000000u && inner == 0xFFFFFFFFu;
     }
 };
 
@@ -1595,4 +1596,27 @@ TEST_P(CaptionBarKeyboard, TheFocusedButtonsHintShowsUnderIt) {
               std::vector<std::string>{"hint: " + std::to_string(r.Left) + " " +
                                        std::to_string(r.Bottom + 2) + " Application menu"});
     EXPECT_EQ(kind.Bar(component).HintWindow(), nullptr);
+}
+
+// On glass the cue keeps off the compositor's caption buttons, as the buttons' pictures do: a
+// button reaching under them shows its cue only left of them.
+TEST_P(CaptionBarKeyboard, OnGlassTheCueKeepsOffTheCaptionButtons) {
+    const Kind& kind = GetParam();
+    UseLook(kivo::test::kGlass);
+    TComponent* component = Make(kind, nullptr, false, 300);
+    const int buttonsLeft = kind.Bar(component).Metrics().CaptionButtonsLeft();
+    const TRect r = kind.ScreenRect(component);
+    const RECT w = WindowRect();
+    ASSERT_GT(r.Right - w.left, buttonsLeft) << "the first button reaches under the buttons";
+    bool cue = false, clear = true;
+    RunKeys({VK_F10}, {[&] {
+                cue = CueOnFirstButton(kind, component);
+                const kivo::test::Image s = Surface();
+                for (int x = buttonsLeft; x < s.Width; ++x)
+                    for (int y = r.Top - w.top; y < r.Bottom - w.top; ++y)
+                        clear = clear && (s.At(x, y) >> 24) == 0;
+                Keys({VK_ESCAPE});
+            }});
+    EXPECT_FALSE(cue) << "its right edge lies under the caption buttons";
+    EXPECT_TRUE(clear);
 }
