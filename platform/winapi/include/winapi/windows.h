@@ -4,6 +4,7 @@
 // lives in winapi/sim.h.
 
 #include "winapi/dwmapi.h"
+#include "winapi/oleauto.h"
 #include "winapi/uxtheme.h"
 #include "winapi/wingdi.h"
 #include "winapi/winreg.h"

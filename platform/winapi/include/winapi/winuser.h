@@ -350,6 +350,8 @@ inline constexpr UINT WM_ACTIVATEAPP = 0x001C;
 inline constexpr UINT WM_SETCURSOR = 0x0020;
 inline constexpr UINT WM_MOUSEACTIVATE = 0x0021;
 inline constexpr UINT WM_GETMINMAXINFO = 0x0024;
+// Accessibility asks a window for one of its objects (winapi/oleacc.h).
+inline constexpr UINT WM_GETOBJECT = 0x003D;
 inline constexpr UINT WM_CONTEXTMENU = 0x007B;
 struct MINMAXINFO {
     POINT ptReserved;
@@ -651,6 +653,60 @@ inline constexpr UINT TPM_RETURNCMD = 0x0100;
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd,
                     const RECT* prcRect);
 BOOL EndMenu();
+
+// ---- Accessibility: object ids, events, states -----------------------------------------------
+// The objects of a window a client may ask for (AccessibleObjectFromWindow, WM_GETOBJECT) and
+// that events name: 0 and the negative values are the system's, a server's own ids positive.
+// WM_GETOBJECT carries the id as a DWORD in lParam: compare (DWORD)lParam with
+// (DWORD)OBJID_..., as a 64-bit lParam is not sign-extended.
+inline constexpr LONG OBJID_WINDOW = 0;
+inline constexpr LONG OBJID_SYSMENU = -1;
+inline constexpr LONG OBJID_TITLEBAR = -2;
+inline constexpr LONG OBJID_MENU = -3;
+inline constexpr LONG OBJID_CLIENT = -4;
+inline constexpr LONG OBJID_VSCROLL = -5;
+inline constexpr LONG OBJID_HSCROLL = -6;
+inline constexpr LONG OBJID_SIZEGRIP = -7;
+inline constexpr LONG OBJID_CARET = -8;
+inline constexpr LONG OBJID_CURSOR = -9;
+inline constexpr LONG OBJID_ALERT = -10;
+inline constexpr LONG OBJID_SOUND = -11;
+inline constexpr LONG OBJID_QUERYCLASSNAMEIDX = -12;
+inline constexpr LONG OBJID_NATIVEOM = -16;
+// The object itself rather than one of its children.
+inline constexpr LONG CHILDID_SELF = 0;
+
+// The parts of a title bar (TITLEBARINFO's rgstate, and the child ids of the title bar's
+// accessible object); the system's title bar object shows an input method button at 1.
+inline constexpr int CCHILDREN_TITLEBAR = 5;
+inline constexpr LONG INDEX_TITLEBAR_SELF = 0;
+inline constexpr LONG INDEX_TITLEBAR_IMEBUTTON = 1;
+inline constexpr LONG INDEX_TITLEBAR_MINBUTTON = 2;
+inline constexpr LONG INDEX_TITLEBAR_MAXBUTTON = 3;
+inline constexpr LONG INDEX_TITLEBAR_HELPBUTTON = 4;
+inline constexpr LONG INDEX_TITLEBAR_CLOSEBUTTON = 5;
+
+// Object states, combined as bits (IAccessible::get_accState, TITLEBARINFO).
+inline constexpr LONG STATE_SYSTEM_NORMAL = 0x00000000;
+inline constexpr LONG STATE_SYSTEM_UNAVAILABLE = 0x00000001;
+inline constexpr LONG STATE_SYSTEM_FOCUSED = 0x00000004;
+inline constexpr LONG STATE_SYSTEM_PRESSED = 0x00000008;
+inline constexpr LONG STATE_SYSTEM_CHECKED = 0x00000010;
+inline constexpr LONG STATE_SYSTEM_HOTTRACKED = 0x00000080;
+inline constexpr LONG STATE_SYSTEM_EXPANDED = 0x00000200;
+inline constexpr LONG STATE_SYSTEM_INVISIBLE = 0x00008000;
+inline constexpr LONG STATE_SYSTEM_OFFSCREEN = 0x00010000;
+inline constexpr LONG STATE_SYSTEM_FOCUSABLE = 0x00100000;
+inline constexpr LONG STATE_SYSTEM_HASPOPUP = 0x40000000;
+
+// Events a server raises for its objects.
+inline constexpr DWORD EVENT_OBJECT_FOCUS = 0x8005;
+inline constexpr DWORD EVENT_OBJECT_STATECHANGE = 0x800A;
+inline constexpr DWORD EVENT_OBJECT_LOCATIONCHANGE = 0x800B;
+inline constexpr DWORD EVENT_OBJECT_NAMECHANGE = 0x800C;
+// Tells the clients that listen (SetWinEventHook on the real system) of an event. The desktop
+// keeps no hooks: a test sees the events through sim::SetWinEventSink (winapi/desktop.h).
+void NotifyWinEvent(DWORD event, HWND hwnd, LONG idObject, LONG idChild);
 
 // ---- Message boxes ------------------------------------------------------------------------
 inline constexpr UINT MB_OK = 0x00000000;

@@ -91,6 +91,13 @@ bool NextTimerDue(DWORD& AMilliseconds);
 using MessageHook = std::function<void(HWND, UINT, WPARAM, LPARAM)>;
 void SetMessageHook(MessageHook AHook);
 
+// ---- Accessibility events ------------------------------------------------------------------
+// The desktop keeps no event hooks: every NotifyWinEvent (event, window, object id, child id)
+// reaches the sink, as a screen reader's SetWinEventHook for all events would see it, in the
+// call itself. An empty sink removes it.
+using WinEventSink = std::function<void(DWORD, HWND, LONG, LONG)>;
+void SetWinEventSink(WinEventSink ASink);
+
 // ---- The screen --------------------------------------------------------------------------
 // Implemented by the compositor: builds the screen image (desktop background, then every
 // visible window in z-order) into the screen surface, which GetDC(nullptr) also draws on,
@@ -144,7 +151,8 @@ std::vector<TaskbarButton> TaskbarButtons();
 // ---- Reset -------------------------------------------------------------------------------
 // Destroys every window (with the usual messages), unregisters all classes, kills timers,
 // clears the queues, capture, focus, activation, cursor, keyboard state and the double-click
-// memory, and removes the provider and the hook. Tests call it with sim::ResetSettings().
+// memory, and removes the provider, the hook and the accessibility event sink. Tests call it
+// with sim::ResetSettings().
 void ResetDesktop();
 
 } // namespace sim

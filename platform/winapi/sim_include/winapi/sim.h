@@ -122,6 +122,10 @@ std::size_t LiveGdiObjects();
 // Live USER objects: windows and menus. (The stand-in makes no cursor or icon objects: its
 // cursors are the system's shared ones.)
 std::size_t LiveUserObjects();
+// Live BSTRs: made by SysAllocString or SysAllocStringLen and not yet freed.
+std::size_t LiveBstrs();
+// Live standard accessible objects: made by CreateStdAccessibleObject, not yet released.
+std::size_t LiveAccessibleObjects();
 
 // Event lines ("menu: X Y", "message: TEXT", "hint: X Y TEXT", "closed"). By default
 // they go to standard output; a test or a host may take them.

@@ -296,6 +296,9 @@ public:
     // calls the provider itself, once per idle turn.
     const sim::InputProvider& Provider() const { return FProvider; }
     void SetHook(sim::MessageHook AHook) { FHook = std::move(AHook); }
+    // Where NotifyWinEvent reports, in place of the real system's event hooks.
+    void SetWinEventSink(sim::WinEventSink ASink) { FWinEventSink = std::move(ASink); }
+    const sim::WinEventSink& WinEventSink() const { return FWinEventSink; }
     // The shell's own look at every delivered message (the taskbar follows the windows with
     // it), apart from the hook a test or host sets.
     using ShellWatch = void (*)(HWND, UINT);
@@ -368,6 +371,7 @@ private:
     InputFilter FInputFilter;
     sim::InputProvider FProvider;
     sim::MessageHook FHook;
+    sim::WinEventSink FWinEventSink;
     ShellWatch FShellWatch = nullptr;
     std::uint64_t FDelivered = 0;
     std::vector<HDC> FMadeDCs;

@@ -656,6 +656,7 @@ void WindowManager::Reset() {
     FCursorPos = {};
     FProvider = nullptr;
     FHook = nullptr;
+    FWinEventSink = nullptr;
     for (HDC dc : FMadeDCs)
         ObjectTable::Instance().Remove(dc);
     FMadeDCs.clear();
