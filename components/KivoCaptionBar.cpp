@@ -474,6 +474,7 @@ void TKivoCaptionBar::Paint(int AIndex, bool AMaximized) {
         // Above the client area and left of the caption buttons, as the buttons are clipped.
         DrawKeyboardCue(buffer.Dib(), TPoint(), TRect(0, 0, m.CaptionButtonsLeft(), cr.Top));
         BitBlt(dc.Get(), 0, 0, m.Width, m.Height, buffer.DC(), 0, 0, SRCCOPY);
+        NotifyButtonChanges();
         return;
     }
 
@@ -499,6 +500,8 @@ void TKivoCaptionBar::Paint(int AIndex, bool AMaximized) {
     if (AIndex < 0 || AIndex == FKeyFocus)
         DrawKeyboardCue(buffer.Dib(), r.TopLeft(), TRect(0, 0, r.Width(), r.Height()));
     BitBlt(dc.Get(), r.Left, r.Top, r.Width(), r.Height(), buffer.DC(), 0, 0, SRCCOPY);
+    // Every change a screen reader hears of shows in a paint first.
+    NotifyButtonChanges();
 }
 
 TRect TKivoCaptionBar::CaptionTextRect(const TRect& AWindow, const TRect& ABar,
@@ -712,6 +715,11 @@ void TKivoCaptionBar::WindowProc(TMessage& AMessage) {
         OnHitTest(AMessage, form);
         return;
 
+    case WM_GETOBJECT:
+        if (!AnswerGetObject(AMessage, form))
+            prev(AMessage);
+        return;
+
     case WM_NCPAINT:
         OnNcPaint(AMessage, prev, form);
         return;
@@ -798,6 +806,10 @@ void TKivoCaptionBar::WindowProc(TMessage& AMessage) {
         return;
 
     default:
+        if (AMessage.Msg == kDefaultActionMessage) {
+            RunDefaultAction(static_cast<int>(AMessage.WParam), form);
+            return;
+        }
         if (AMessage.Msg == winutil::DpiChangedMessage) {
             // The form takes the suggested rectangle; then the font, the measures and the
             // layout of the new DPI, and the whole bar painted again.

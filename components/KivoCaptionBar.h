@@ -50,8 +50,8 @@
 #define KIVO_FULL_NONCLIENT_METRICS 0
 #endif
 
-// One button of a caption bar as the engine, and later the keyboard and screen readers, see
-// it: where it is and what state it shows. Window coordinates.
+// One button of a caption bar as the engine, the keyboard and screen readers see it: where it
+// is and what state it shows. Window coordinates.
 struct TKivoCaptionButton {
     TRect Cover;  // its whole slot in the bar
     TRect Bounds; // where its picture is drawn and the mouse hits it
@@ -200,6 +200,13 @@ public:
     // The button with the keyboard's focus, -1 outside keyboard mode.
     int KeyboardFocus() const { return FKeyFocus; }
 
+    // ---- Screen readers (KivoCaptionAccessible.cpp)
+    // The form answers WM_GETOBJECT for its title bar with an object that lists the component's
+    // buttons beside the system's parts. A button's default action, asked for there, comes back
+    // to the form as this message (its index in wParam) and runs as a click would.
+    static constexpr UINT kDefaultActionMessage = CM_BASE + 0x0400;
+    void PostDefaultAction(int AIndex);
+
     // ---- Hints
     // The hint clock, with AHint for the hovered button: starts waiting, shows, or expires.
     // Shown under the cursor, or at AScreenAt (the keyboard's button) when given.
@@ -253,6 +260,17 @@ private:
     bool KeyboardKey(const MSG& AMsg, TCustomForm* AForm, bool& APass);
     // The button clicked, or its menu opened, from the keyboard; the mode ends.
     void KeyboardActivate(int AIndex, TCustomForm* AForm, bool AMenuOnly);
+    // AIndex clicked without the mouse (the keyboard, a screen reader): down, then its menu or
+    // its click, as a press and a release would.
+    void ActivateButton(int AIndex, TCustomForm* AForm);
+    // Screen readers (KivoCaptionAccessible.cpp): WM_GETOBJECT answered for the title bar (true)
+    // or left to the form; the default action posted back; the buttons' changes since the last
+    // paint, and the keyboard's focus, told as events.
+    bool AnswerGetObject(TMessage& AMessage, TCustomForm* AForm);
+    void RunDefaultAction(int AIndex, TCustomForm* AForm);
+    void NotifyButtonChanges();
+    void NotifyKeyboardFocus();
+    friend class TKivoCaptionAccessible;
     // The focus cue over the focused button, into the paint buffer whose origin is AOrigin
     // (window coordinates), inside AClip (buffer coordinates): written straight into the
     // buffer's pixels, it does not heed the DC's clipping.
@@ -277,6 +295,8 @@ private:
     int FKeyFocus = -1;
     bool FKeyAltDown = false;  // Alt pressed in keyboard mode: released alone, it leaves
     bool FKeyHintOver = false; // the focused button's hint has shown and expired
+    // The visible buttons as screen readers were last told of them.
+    std::vector<TKivoCaptionButton> FAccessibleSeen;
     TKivoShowCaptionPos FShowCaption = kscpNone;
     TAlignment FCaptionAlignment = taCenter;
     TKivoCaptionMetrics FMetrics;

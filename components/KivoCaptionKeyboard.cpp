@@ -97,6 +97,8 @@ void TKivoCaptionBar::MoveKeyboardFocus(int AIndex) {
     if (*alive && AIndex >= 0)
         FClient->PaintBar(AIndex, false);
     if (*alive && AIndex >= 0)
+        NotifyKeyboardFocus();
+    if (*alive && AIndex >= 0)
         StepKeyboardHint();
 }
 
@@ -231,10 +233,15 @@ void TKivoCaptionBar::KeyboardActivate(int AIndex, TCustomForm* AForm, bool AMen
     if (!*alive)
         return;
     ReleaseHint();
+    ActivateButton(AIndex, AForm);
+}
+
+void TKivoCaptionBar::ActivateButton(int AIndex, TCustomForm* AForm) {
+    const std::shared_ptr<bool> alive = FAlive;
     // As a press and a release of the mouse would: down, then its menu or its click.
     if (!FClient->Press(AIndex) || !*alive)
         return;
-    if (menu) {
+    if (FClient->ButtonDropDownMenu(AIndex) != nullptr) {
         DropDown(AIndex, AForm);
         return;
     }

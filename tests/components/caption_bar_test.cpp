@@ -8,6 +8,7 @@
 #include "vcl/Menus.h"
 #include "winapi/desktop.h"
 #include "winapi/popups.h"
+#include "winutil/Accessibility.h"
 #include "winutil/GdiGuards.h"
 
 #include <cstdint>
@@ -1619,4 +1620,178 @@ TEST_P(CaptionBarKeyboard, OnGlassTheCueKeepsOffTheCaptionButtons) {
             }});
     EXPECT_FALSE(cue) << "its right edge lies under the caption buttons";
     EXPECT_TRUE(clear);
+}
+
+// ---- Screen readers --------------------------------------------------------------------------
+
+namespace {
+
+VARIANT ChildId(long AId) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = AId;
+    return v;
+}
+
+// What a screen reader reads of one child of the title bar.
+struct Read {
+    std::u16string Name;
+    long Role = 0;
+    long State = 0;
+    TRect Place;
+    std::u16string Action;
+};
+
+Read ReadChild(IAccessible* ABar, long AChild) {
+    Read r;
+    BSTR text = nullptr;
+    if (ABar->get_accName(ChildId(AChild), &text) == S_OK && text != nullptr)
+        r.Name = winutil::Utf16(text);
+    SysFreeString(text);
+    text = nullptr;
+    if (ABar->get_accDefaultAction(ChildId(AChild), &text) == S_OK && text != nullptr)
+        r.Action = winutil::Utf16(text);
+    SysFreeString(text);
+    VARIANT v;
+    VariantInit(&v);
+    if (ABar->get_accRole(ChildId(AChild), &v) == S_OK)
+        r.Role = v.lVal;
+    VariantClear(&v);
+    if (ABar->get_accState(ChildId(AChild), &v) == S_OK)
+        r.State = v.lVal;
+    VariantClear(&v);
+    long x = 0, y = 0, w = 0, h = 0;
+    if (ABar->accLocation(&x, &y, &w, &h, ChildId(AChild)) == S_OK)
+        r.Place = TRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + w),
+                        static_cast<int>(y + h));
+    return r;
+}
+
+// The form's title-bar object, as a screen reader finds it (nullptr: none).
+IAccessible* TitleBarOf(HWND AWindow) {
+    void* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(AWindow, static_cast<DWORD>(OBJID_TITLEBAR),
+                                          winutil::IidAccessible, &object)))
+        return nullptr;
+    return static_cast<IAccessible*>(object);
+}
+
+} // namespace
+
+// A screen reader finds the component's buttons in the title bar, before the system's own
+// parts, in every look: names, roles, states and places as they show, a hit test in each, the
+// order left to right. The toolbar's second button is a separator here.
+TEST_P(CaptionBarKeyboard, AScreenReaderReadsTheButtonsBesideTheSystemsParts) {
+    const Kind& kind = GetParam();
+    for (const Look& look : kivo::test::kLooks) {
+        SCOPED_TRACE(look.Name);
+        UseLook(look);
+        int chosen = 0;
+        TComponent* component = Make(kind, NewMenu(chosen), false, 40);
+        kind.SetHint(component, u"Application menu");
+        if (auto* toolbar = dynamic_cast<TKivoToolbar*>(component)) {
+            toolbar->Buttons()->Items(1)->SetCaption(u"-");
+            sim::PumpMessages();
+        }
+        IAccessible* bar = TitleBarOf(Window());
+        ASSERT_NE(bar, nullptr);
+        long count = 0;
+        ASSERT_EQ(bar->get_accChildCount(&count), S_OK);
+        const long own = kind.Buttons;
+        ASSERT_EQ(count, own + 3) << "the buttons, then minimise, maximise and close";
+
+        const Read first = ReadChild(bar, 1);
+        EXPECT_EQ(first.Name, u"Application menu");
+        EXPECT_EQ(first.Role, ROLE_SYSTEM_BUTTONMENU);
+        EXPECT_EQ(first.State, STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_HASPOPUP);
+        EXPECT_EQ(first.Action, u"Open");
+        EXPECT_TRUE(first.Place == kind.ScreenRect(component));
+        if (own > 1) {
+            const Read separator = ReadChild(bar, 2);
+            EXPECT_EQ(separator.Role, ROLE_SYSTEM_SEPARATOR);
+            EXPECT_TRUE(separator.Name.empty() && separator.Action.empty());
+            EXPECT_EQ(separator.State & STATE_SYSTEM_FOCUSABLE, 0);
+        }
+        const std::u16string system[] = {u"Minimize", u"Maximize", u"Close"};
+        int lastRight = first.Place.Left;
+        for (long i = 1; i <= count; ++i) {
+            const Read r = ReadChild(bar, i);
+            if (i > own)
+                EXPECT_EQ(r.Name, system[i - own - 1]);
+            EXPECT_GE(r.Place.Left, lastRight) << "child " << i << " left to right";
+            lastRight = r.Place.Right;
+            VARIANT hit;
+            VariantInit(&hit);
+            EXPECT_EQ(bar->accHitTest((r.Place.Left + r.Place.Right) / 2,
+                                      (r.Place.Top + r.Place.Bottom) / 2, &hit),
+                      S_OK);
+            EXPECT_EQ(hit.lVal, i);
+        }
+        VARIANT next;
+        VariantInit(&next);
+        EXPECT_EQ(bar->accNavigate(NAVDIR_NEXT, ChildId(own), &next), S_OK);
+        EXPECT_EQ(next.lVal, own + 1) << "from the last button to the system's first part";
+
+        // Hovered, then disabled, as the reader hears it.
+        MoveTo(Centre(kind, component));
+        EXPECT_TRUE(ReadChild(bar, 1).State & STATE_SYSTEM_HOTTRACKED);
+        MoveTo(POINT{0, 0});
+        kind.SetEnabled(component, false);
+        EXPECT_EQ(ReadChild(bar, 1).State & (STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_FOCUSABLE),
+                  STATE_SYSTEM_UNAVAILABLE);
+        bar->Release();
+        delete Form;
+        Form = nullptr;
+    }
+}
+
+// The default action does what a click does, after the reader's call has returned: a drop-down
+// opens its menu under the button, a push button runs its click. Changes are told as events:
+// the hover and the keyboard's focus. An object kept past its form answers that it is gone.
+TEST_P(CaptionBarKeyboard, DefaultActionsEventsAndAnObjectThatOutlivesItsForm) {
+    const Kind& kind = GetParam();
+    int chosen = 0;
+    TComponent* component = Make(kind, NewMenu(chosen), false, 40);
+    IAccessible* bar = TitleBarOf(Window());
+    ASSERT_NE(bar, nullptr);
+    Events.clear();
+    EXPECT_EQ(bar->accDoDefaultAction(ChildId(1)), S_OK);
+    EXPECT_TRUE(Menus().empty()) << "posted: nothing runs inside the reader's call";
+    sim::SetInputProvider([] { return sim::DismissMenu(); });
+    sim::PumpMessages();
+    sim::SetInputProvider({});
+    const TRect r = kind.ScreenRect(component);
+    EXPECT_EQ(Menus(), std::vector<std::string>{"menu: " + std::to_string(r.Left) + " " +
+                                                std::to_string(r.Bottom)});
+    if (auto* toolbar = dynamic_cast<TKivoToolbar*>(component)) {
+        int clicks = 0;
+        toolbar->SetOnClick(TKivoButtonEvent::FromLambda([&](TObject*, TKivoButton* AButton) {
+            clicks += AButton == toolbar->Buttons()->Items(1);
+        }));
+        EXPECT_EQ(bar->accDoDefaultAction(ChildId(2)), S_OK);
+        sim::PumpMessages();
+        EXPECT_EQ(clicks, 1);
+    }
+
+    std::vector<std::pair<DWORD, LONG>> events;
+    sim::SetWinEventSink([&](DWORD AEvent, HWND AWindow, LONG AObject, LONG AChild) {
+        if (AWindow == Window() && AObject == OBJID_TITLEBAR)
+            events.emplace_back(AEvent, AChild);
+    });
+    MoveTo(Centre(kind, component));
+    MoveTo(CaptionPoint());
+    RunKeys({VK_F10}, {[] { Keys({VK_ESCAPE}); }});
+    sim::SetWinEventSink({});
+    const std::vector<std::pair<DWORD, LONG>> expected = {
+        {EVENT_OBJECT_STATECHANGE, 1}, {EVENT_OBJECT_STATECHANGE, 1}, {EVENT_OBJECT_FOCUS, 1}};
+    EXPECT_EQ(events, expected) << "hovered, left, then the keyboard's focus";
+
+    delete Form;
+    Form = nullptr;
+    long count = 0;
+    EXPECT_EQ(bar->get_accChildCount(&count), CO_E_OBJNOTCONNECTED);
+    bar->Release();
+    EXPECT_EQ(sim::LiveAccessibleObjects(), 0u);
+    EXPECT_EQ(sim::LiveBstrs(), 0u);
 }

@@ -700,6 +700,7 @@ inline constexpr LONG STATE_SYSTEM_FOCUSABLE = 0x00100000;
 inline constexpr LONG STATE_SYSTEM_HASPOPUP = 0x40000000;
 
 // Events a server raises for its objects.
+inline constexpr DWORD EVENT_OBJECT_REORDER = 0x8004;
 inline constexpr DWORD EVENT_OBJECT_FOCUS = 0x8005;
 inline constexpr DWORD EVENT_OBJECT_STATECHANGE = 0x800A;
 inline constexpr DWORD EVENT_OBJECT_LOCATIONCHANGE = 0x800B;

@@ -8,12 +8,16 @@
 
 #include <commctrl.h>
 #include <dwmapi.h>
+#include <oleacc.h>
 #include <uxtheme.h>
 #include <vssym32.h>
 #include <windowsx.h>
 #else
 #include "winapi/commctrl.h"
 #include "winapi/windows.h"
+
+// Accessibility builds on windows.h's types.
+#include "winapi/oleacc.h"
 #endif
 
 namespace winutil {
