@@ -35,6 +35,12 @@ BSTR NewBstr(const String& AText) {
     return SysAllocStringLen(winutil::Wide(AText.c_str()), static_cast<UINT>(AText.size()));
 }
 
+// A button the title bar lists: one with a place on the screen. Its child id is its place
+// among the listed buttons, from 1.
+bool Listed(const TKivoCaptionButton& AButton) {
+    return AButton.Visible && !AButton.Bounds.IsEmpty();
+}
+
 VARIANT ChildVariant(LONG AChild) {
     VARIANT v;
     VariantInit(&v);
@@ -363,7 +369,7 @@ private:
         std::vector<Child> children;
         for (int i = 0; i < FBar->FClient->CaptionButtonCount(); ++i) {
             const TKivoCaptionButton b = FBar->FClient->CaptionButton(i);
-            if (b.Visible && !b.Bounds.IsEmpty())
+            if (Listed(b))
                 children.push_back(Child{ChildKind::Button, i, 0, b});
         }
         if (FStandard == nullptr)
@@ -481,7 +487,7 @@ void TKivoCaptionBar::NotifyButtonChanges() {
     std::vector<TKivoCaptionButton> now;
     for (int i = 0; i < FClient->CaptionButtonCount(); ++i) {
         const TKivoCaptionButton b = FClient->CaptionButton(i);
-        if (b.Visible && !b.Bounds.IsEmpty())
+        if (Listed(b))
             now.push_back(b);
     }
     if (now.size() == FAccessibleSeen.size()) {
@@ -511,7 +517,7 @@ void TKivoCaptionBar::NotifyKeyboardFocus() {
     LONG child = 0;
     for (int i = 0; i <= FKeyFocus && i < FClient->CaptionButtonCount(); ++i) {
         const TKivoCaptionButton b = FClient->CaptionButton(i);
-        if (b.Visible && !b.Bounds.IsEmpty())
+        if (Listed(b))
             ++child;
     }
     NotifyWinEvent(EVENT_OBJECT_FOCUS, form->Handle(), OBJID_TITLEBAR, child);

@@ -677,7 +677,17 @@ TEST_F(FrameDesktop, MenuBarKeysAskForTheMenuOnTheirRelease) {
          {0}},
         {"Alt+X", {{VK_MENU, true}, {'X', true}, {'X', false}, {VK_MENU, false}}, {'x'}},
         {"Alt+F10", {{VK_MENU, true}, {VK_F10, true}, {VK_F10, false}, {VK_MENU, false}}, {}},
-        {"F10 with a key between", {{VK_F10, true}, {VK_LEFT, true}, {VK_F10, false}}, {}},
+        // As Wine answers (probed): an ordinary key between leaves the request, and so does
+        // Shift before Alt; with Ctrl held Alt is an ordinary key.
+        {"F10 with an ordinary key between",
+         {{VK_F10, true}, {VK_LEFT, true}, {VK_F10, false}},
+         {0}},
+        {"Shift+Alt",
+         {{VK_SHIFT, true}, {VK_MENU, true}, {VK_MENU, false}, {VK_SHIFT, false}},
+         {0}},
+        {"Ctrl+Alt",
+         {{VK_CONTROL, true}, {VK_MENU, true}, {VK_MENU, false}, {VK_CONTROL, false}},
+         {}},
         {"Left", {{VK_LEFT, true}, {VK_LEFT, false}}, {}},
     };
     HWND h = MakeWindow(100, 100, 400, 300);

@@ -162,17 +162,21 @@ void ShowSystemMenuAt(HWND AHandle, POINT AScreen) {
         wm.Deliver(AHandle, WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
 }
 
-// The keys that enter the menu bar: Alt pressed and released with no key between, or F10
-// pressed and released. The system asks for the menu on the release, with SC_KEYMENU and
-// lParam 0, as Wine and Windows do; Alt+F4 closes the window, through the system command as
-// the menu's Close does. One pair of flags for the thread, as the real system keeps them.
+// The keys that enter the menu bar: Alt pressed and released with no system key between, or
+// F10 pressed and released. The system asks for the menu on the release, with SC_KEYMENU and
+// lParam 0; Alt+F4 closes the window, through the system command as the menu's Close does.
+// One pair of flags for the thread, which only system keys set and clear, as on Wine (probed:
+// an ordinary key between F10's press and release leaves the request, and so does Shift
+// before Alt; with Ctrl held Alt arrives as an ordinary key and asks for nothing).
 LRESULT MenuKey(HWND AHandle, UINT AMsg, WPARAM AKey, LPARAM AFlags) {
     static bool altAlone = false;
     static bool f10 = false;
     WindowManager& wm = WindowManager::Instance();
     const bool repeat = (AFlags & (1 << 30)) != 0;
     const bool alt = (AFlags & (1 << 29)) != 0;
-    if (AMsg == WM_KEYDOWN || AMsg == WM_SYSKEYDOWN) {
+    if (AMsg == WM_KEYDOWN)
+        return 0;
+    if (AMsg == WM_SYSKEYDOWN) {
         if (AKey == static_cast<WPARAM>(VK_MENU)) {
             altAlone = !repeat || altAlone;
             f10 = false;
@@ -182,7 +186,7 @@ LRESULT MenuKey(HWND AHandle, UINT AMsg, WPARAM AKey, LPARAM AFlags) {
         } else {
             altAlone = f10 = false;
         }
-        if (AMsg == WM_SYSKEYDOWN && AKey == static_cast<WPARAM>(VK_F4) && alt)
+        if (AKey == static_cast<WPARAM>(VK_F4) && alt)
             wm.Deliver(AHandle, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     }

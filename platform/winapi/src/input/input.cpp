@@ -188,13 +188,24 @@ bool WindowManager::TranslateKey(const InputEvent& AEvent, MSG& AMsg) {
     const bool altBefore = (FKeys[VK_MENU] & 0x80) != 0;
     const bool wasDown = (FKeys[vk] & 0x80) != 0;
     ApplyKeyState(AEvent);
+    // Whether Alt is still alone: a press of Alt starts it, any other key pressed meanwhile
+    // ends it (its release is then an ordinary key-up).
+    if (down && vk == VK_MENU && !wasDown)
+        FAltAlone = true;
+    else if (down && vk != VK_MENU)
+        FAltAlone = false;
 
     HWND target = Find(FFocus) ? FFocus : Find(FActive) ? FActive : nullptr;
     if (!target)
         return false;
-    const bool alt = down ? (FKeys[VK_MENU] & 0x80) != 0 : altBefore;
+    // As Wine delivers them (probed): the context bit is Alt held, so 0 on Alt's own release;
+    // with Ctrl held a key is an ordinary one, Alt included; Alt released alone is a system
+    // key, released after another key an ordinary one; F10 is always a system key.
+    const bool alt = down ? (FKeys[VK_MENU] & 0x80) != 0 : altBefore && vk != VK_MENU;
     const bool control = (FKeys[VK_CONTROL] & 0x80) != 0;
-    const bool sys = vk == VK_MENU || vk == VK_F10 || (alt && !control);
+    bool sys = vk == VK_F10 || (alt && !control);
+    if (!down && vk == VK_MENU)
+        sys = FAltAlone && !control;
     std::uint32_t flags = 1; // repeat count
     if (alt)
         flags |= 1u << 29;

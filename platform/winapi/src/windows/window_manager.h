@@ -365,6 +365,7 @@ private:
     };
     LeaveTracking FLeave;
     std::array<BYTE, 256> FKeys{};
+    bool FAltAlone = false; // Alt is down and no other key went down since
     HWND FActive = nullptr, FFocus = nullptr, FCapture = nullptr;
     HCURSOR FCursor = nullptr;
     POINT FCursorPos{};
