@@ -1,11 +1,13 @@
 // A form whose caption bar holds a toolbar made in code: two buttons that draw their own
-// captions, and a message box for each click.
+// captions, one showing a message when clicked, the other opening a drop-down menu whose items
+// show theirs.
 
 #include "KivoToolbar.h"
 
 #include "host/host.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
+#include "vcl/Menus.h"
 
 class TToolbarForm : public TForm {
 public:
@@ -20,8 +22,20 @@ public:
         toolbar->SetButtonWidth(64);
         toolbar->SetButtonHeight(18);
         toolbar->SetShowCaption(kscpAfterButtons);
-        for (const char16_t* caption : {u"Hello", u"World"})
-            toolbar->Buttons()->Add()->SetCaption(caption);
+        toolbar->Buttons()->Add()->SetCaption(u"Hello");
+
+        // The second button opens a menu under it instead of clicking.
+        auto* menu = new TPopupMenu(this);
+        for (const char16_t* caption : {u"Open", u"Save"}) {
+            auto* item = new TMenuItem(menu);
+            item->SetCaption(caption);
+            item->SetOnClick(TNotifyEvent(this, &TToolbarForm::MenuItemClick));
+            menu->Items()->Add(item);
+        }
+        TKivoButton* file = toolbar->Buttons()->Add();
+        file->SetCaption(u"File");
+        file->SetDropDownMenu(menu);
+
         toolbar->SetOnDrawButton(TKivoButtonDrawEvent(this, &TToolbarForm::DrawButton));
         toolbar->SetOnClick(TKivoButtonEvent(this, &TToolbarForm::ButtonClick));
         toolbar->SetVisible(true);
@@ -40,6 +54,10 @@ private:
 
     void ButtonClick(TObject*, TKivoButton* AButton) {
         ShowMessage(AButton->Caption() + u" clicked");
+    }
+
+    void MenuItemClick(TObject* ASender) {
+        ShowMessage(static_cast<TMenuItem*>(ASender)->Caption() + u" chosen");
     }
 };
 

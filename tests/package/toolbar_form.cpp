@@ -1,5 +1,6 @@
-// A form read from its form resource (ToolbarForm.kfm): the toolbar, its buttons and the
-// names of its handlers are in the resource; the form class publishes the handlers.
+// A form read from its form resource (ToolbarForm.kfm): the toolbar, its buttons, the drop-down
+// menu of the second and the names of the handlers are in the resource; the form class
+// publishes the handlers.
 
 #include "KivoToolbar.h"
 #include "kToolbarForm.h"
@@ -7,6 +8,7 @@
 #include "host/host.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
+#include "vcl/Menus.h"
 #include "vcl/TypInfo.h"
 
 class TfrmToolbar : public TForm {
@@ -25,6 +27,10 @@ public:
     void kivoToolbarClick(TObject*, TKivoButton* AButton) {
         ShowMessage(AButton->Caption() + u" clicked");
     }
+    // Both menu items name this handler.
+    void MenuItemClick(TObject* ASender) {
+        ShowMessage(static_cast<TMenuItem*>(ASender)->Caption() + u" chosen");
+    }
 };
 
 TfrmToolbar* frmToolbar = nullptr;
@@ -36,7 +42,8 @@ namespace {
 const bool kRegistered = [] {
     RegisterProperties<TfrmToolbar, TForm>()
         .Method("kivoToolbarDrawButton", &TfrmToolbar::kivoToolbarDrawButton)
-        .Method("kivoToolbarClick", &TfrmToolbar::kivoToolbarClick);
+        .Method("kivoToolbarClick", &TfrmToolbar::kivoToolbarClick)
+        .Method("MenuItemClick", &TfrmToolbar::MenuItemClick);
     RegisterFormResource<TfrmToolbar>(kToolbarForm);
     return true;
 }();

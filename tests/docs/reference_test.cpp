@@ -1,0 +1,149 @@
+// The help in docs/ kept whole: every property the components register for their form
+// resources is described on its component's page, with the identifiers it takes; the
+// getting-started page shows the very code the package test builds; and no link of the help
+// or the README leads nowhere.
+
+#include "KivoMenuButton.h"
+#include "KivoToolbar.h"
+#include "vcl/TypInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSourceDir = KIVO_SOURCE_DIR;
+
+std::string ReadText(const fs::path& APath) {
+    std::ifstream in(APath, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The names a form resource may hold for a class's own published properties: each
+// property's, its enumeration's identifiers and its named values.
+std::vector<std::string> PublishedNames(const std::type_info& AClass) {
+    std::vector<std::string> names;
+    for (const TPropInfo& prop : vcl::detail::ClassEntryFor(AClass).Props) {
+        names.push_back(prop.Name);
+        if (prop.EnumType)
+            if (const auto* idents = EnumNames(*prop.EnumType))
+                names.insert(names.end(), idents->begin(), idents->end());
+        for (const auto& [ident, value] : prop.Idents)
+            names.push_back(ident);
+    }
+    return names;
+}
+
+TEST(Help, EveryPublishedPropertyIsOnItsComponentsPage) {
+    // Made once, so that the units that register the properties are in the program.
+    auto toolbar = std::make_unique<TKivoToolbar>(nullptr);
+    toolbar->Buttons()->Add();
+    auto menuButton = std::make_unique<TKivoMenuButton>(nullptr);
+
+    struct Case {
+        const std::type_info& Class;
+        const char* Page;
+    };
+    const Case cases[] = {{typeid(TKivoToolbar), "toolbar.md"},
+                          {typeid(TKivoButton), "toolbar.md"},
+                          {typeid(TKivoMenuButton), "menu-button.md"}};
+    for (const Case& c : cases) {
+        const std::string page = ReadText(kSourceDir / "docs" / c.Page);
+        ASSERT_FALSE(page.empty()) << c.Page;
+        const std::vector<std::string> names = PublishedNames(c.Class);
+        EXPECT_GT(names.size(), 10u) << c.Page;
+        for (const std::string& name : names)
+            EXPECT_NE(page.find('`' + name + '`'), std::string::npos)
+                << "docs/" << c.Page << " does not describe `" << name << "`";
+    }
+}
+
+struct Block {
+    std::string Include; // the file named by the comment before it, if any
+    std::string Language;
+    std::string Text;
+};
+
+// The fenced code blocks of a Markdown page, each with the "<!-- include: PATH -->" comment on
+// the line before its fence, if there is one.
+std::vector<Block> CodeBlocks(const std::string& APage) {
+    static const std::regex include(R"(^<!-- include: (\S+) -->$)");
+    std::vector<Block> blocks;
+    std::istringstream in(APage);
+    std::string line, previous;
+    while (std::getline(in, line)) {
+        if (line.rfind("```", 0) != 0) {
+            previous = line;
+            continue;
+        }
+        Block block;
+        block.Language = line.substr(3);
+        std::smatch match;
+        if (std::regex_match(previous, match, include))
+            block.Include = match[1];
+        while (std::getline(in, line) && line.rfind("```", 0) != 0)
+            block.Text += line + '\n';
+        blocks.push_back(block);
+        previous.clear();
+    }
+    return blocks;
+}
+
+TEST(Help, GettingStartedShowsThePackageTestsCode) {
+    const std::vector<Block> blocks = CodeBlocks(ReadText(kSourceDir / "docs/getting-started.md"));
+    std::vector<std::string> shown;
+    for (const Block& block : blocks) {
+        // Commands to type are the page's own; every piece of a program comes from the package
+        // test (tools/docs/include_code.py writes it in).
+        if (block.Language == "sh")
+            continue;
+        ASSERT_FALSE(block.Include.empty())
+            << "a ```" << block.Language << " block names no file to include:\n"
+            << block.Text;
+        EXPECT_EQ(block.Text, ReadText(kSourceDir / block.Include))
+            << block.Include << " differs from the page: run python3 tools/docs/include_code.py";
+        shown.push_back(block.Include);
+    }
+    for (const char* file : {"CMakeLists.txt", "toolbar_code.cpp", "toolbar_form.cpp",
+                             "ToolbarForm.kfm", "clicks.txt"}) {
+        const std::string path = std::string("tests/package/") + file;
+        EXPECT_NE(std::find(shown.begin(), shown.end(), path), shown.end())
+            << "the getting-started page does not show " << path;
+    }
+}
+
+TEST(Help, EveryLinkLeadsToAFile) {
+    std::vector<fs::path> pages{kSourceDir / "README.md"};
+    for (const auto& entry : fs::directory_iterator(kSourceDir / "docs"))
+        if (entry.path().extension() == ".md")
+            pages.push_back(entry.path());
+    ASSERT_GT(pages.size(), 5u);
+    // [text](target) and ![alt](target); addresses of the web and anchors alone are not files.
+    static const std::regex link(R"(\]\(([^)\s]+)\))");
+    for (const fs::path& page : pages) {
+        const std::string text = ReadText(page);
+        for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
+            std::string target = (*it)[1];
+            if (target.rfind("http", 0) == 0 || target.front() == '#')
+                continue;
+            target = target.substr(0, target.find('#'));
+            EXPECT_TRUE(fs::exists(page.parent_path() / target))
+                << page.filename() << " links to " << target << ", which is not there";
+        }
+    }
+}
+
+} // namespace
