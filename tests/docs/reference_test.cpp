@@ -71,6 +71,48 @@ TEST(Help, EveryPublishedPropertyIsOnItsComponentsPage) {
     }
 }
 
+// The property names of a form resource (the name before " = " on each property line), each
+// dotted one split into its parts: "Picture.Data150" is `Picture` and `Data150`.
+std::vector<std::string> FormResourceNames(const std::string& AResource) {
+    static const std::regex property(R"(^\s+([A-Za-z][A-Za-z0-9_.]*) = )");
+    std::vector<std::string> names;
+    std::istringstream in(AResource);
+    std::string line;
+    std::smatch match;
+    while (std::getline(in, line))
+        if (std::regex_search(line, match, property)) {
+            std::istringstream parts(match[1]);
+            std::string part;
+            while (std::getline(parts, part, '.'))
+                names.push_back(part);
+        }
+    return names;
+}
+
+std::vector<fs::path> HelpPages() {
+    std::vector<fs::path> pages;
+    for (const auto& entry : fs::directory_iterator(kSourceDir / "docs"))
+        if (entry.path().extension() == ".md")
+            pages.push_back(entry.path());
+    return pages;
+}
+
+// A developer reading a program's form resource finds every property it sets in the help,
+// the component library's as well as the components'.
+TEST(Help, EveryPropertyOfTheProgramsFormResourcesIsDescribed) {
+    std::string help;
+    for (const fs::path& page : HelpPages())
+        help += ReadText(page);
+    for (const char* program : {"barshow", "barshow-lists", "knobshow"}) {
+        const std::vector<std::string> names =
+            FormResourceNames(ReadText(kSourceDir / "demos" / program / "Main.kfm.in"));
+        EXPECT_GT(names.size(), 20u) << program;
+        for (const std::string& name : names)
+            EXPECT_NE(help.find('`' + name + '`'), std::string::npos)
+                << program << "'s form resource sets " << name << ", which docs/ never names";
+    }
+}
+
 struct Block {
     std::string Include; // the file named by the comment before it, if any
     std::string Language;
@@ -126,10 +168,8 @@ TEST(Help, GettingStartedShowsThePackageTestsCode) {
 }
 
 TEST(Help, EveryLinkLeadsToAFile) {
-    std::vector<fs::path> pages{kSourceDir / "README.md"};
-    for (const auto& entry : fs::directory_iterator(kSourceDir / "docs"))
-        if (entry.path().extension() == ".md")
-            pages.push_back(entry.path());
+    std::vector<fs::path> pages = HelpPages();
+    pages.push_back(kSourceDir / "README.md");
     ASSERT_GT(pages.size(), 5u);
     // [text](target) and ![alt](target); addresses of the web and anchors alone are not files.
     static const std::regex link(R"(\]\(([^)\s]+)\))");

@@ -3,6 +3,7 @@
 // show theirs.
 
 #include "KivoToolbar.h"
+#include "KivoUtils.h"
 
 #include "host/host.h"
 #include "vcl/Dialogs.h"
@@ -43,13 +44,21 @@ public:
 
 private:
     // The buttons have no pictures; each shows its caption instead.
-    void DrawButton(TObject*, TKivoButton* AButton, TCanvas* const TargetCanvas, TRect BtnRect,
-                    TRect) {
+    void DrawButton(TObject* ASender, TKivoButton* AButton, TCanvas* const TargetCanvas,
+                    TRect BtnRect, TRect) {
+        auto* toolbar = static_cast<TKivoToolbar*>(ASender);
+        const UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+        if (toolbar->CompositedDrawing()) {
+            // Glass and the flat frames of Windows 10 and 11 take pixels with alpha, which
+            // plain GDI text would leave clear: the text is written with its alpha.
+            DrawGlowText(TargetCanvas, AButton->Caption(), BtnRect, format,
+                         toolbar->DarkFrame() ? clWhite : clBlack, 0, false);
+            return;
+        }
         RECT rect = BtnRect;
         SetBkMode(TargetCanvas->Handle(), TRANSPARENT);
         DrawTextW(TargetCanvas->Handle(), winutil::Wide(AButton->Caption().c_str()),
-                  static_cast<int>(AButton->Caption().size()), &rect,
-                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+                  static_cast<int>(AButton->Caption().size()), &rect, format);
     }
 
     void ButtonClick(TObject*, TKivoButton* AButton) {

@@ -3,6 +3,7 @@
 // publishes the handlers.
 
 #include "KivoToolbar.h"
+#include "KivoUtils.h"
 #include "kToolbarForm.h"
 
 #include "host/host.h"
@@ -16,13 +17,21 @@ public:
     explicit TfrmToolbar(TComponent* AOwner) : TForm(AOwner) {}
 
     // Bound by name from the form resource.
-    void kivoToolbarDrawButton(TObject*, TKivoButton* AButton, TCanvas* const TargetCanvas,
+    void kivoToolbarDrawButton(TObject* ASender, TKivoButton* AButton, TCanvas* const TargetCanvas,
                                TRect BtnRect, TRect) {
+        auto* toolbar = static_cast<TKivoToolbar*>(ASender);
+        const UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+        if (toolbar->CompositedDrawing()) {
+            // Glass and the flat frames of Windows 10 and 11 take pixels with alpha, which
+            // plain GDI text would leave clear: the text is written with its alpha.
+            DrawGlowText(TargetCanvas, AButton->Caption(), BtnRect, format,
+                         toolbar->DarkFrame() ? clWhite : clBlack, 0, false);
+            return;
+        }
         RECT rect = BtnRect;
         SetBkMode(TargetCanvas->Handle(), TRANSPARENT);
         DrawTextW(TargetCanvas->Handle(), winutil::Wide(AButton->Caption().c_str()),
-                  static_cast<int>(AButton->Caption().size()), &rect,
-                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+                  static_cast<int>(AButton->Caption().size()), &rect, format);
     }
     void kivoToolbarClick(TObject*, TKivoButton* AButton) {
         ShowMessage(AButton->Caption() + u" clicked");
