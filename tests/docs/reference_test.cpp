@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -167,21 +169,54 @@ TEST(Help, GettingStartedShowsThePackageTestsCode) {
     }
 }
 
-TEST(Help, EveryLinkLeadsToAFile) {
+// The anchors of a Markdown page's headings, made as the repository's viewer makes them: lower
+// case, spaces to '-', and everything but letters, digits, '-' and '_' left out.
+std::set<std::string> HeadingAnchors(const std::string& APage) {
+    std::set<std::string> anchors;
+    std::istringstream in(APage);
+    std::string line;
+    bool inCode = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("```", 0) == 0)
+            inCode = !inCode;
+        const std::size_t text = line.find_first_not_of('#');
+        if (inCode || text == 0 || text == std::string::npos || line[text] != ' ')
+            continue;
+        std::string anchor;
+        for (const char c : line.substr(text + 1))
+            if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')
+                anchor += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            else if (c == ' ')
+                anchor += '-';
+        anchors.insert(anchor);
+    }
+    return anchors;
+}
+
+TEST(Help, EveryLinkLeadsSomewhere) {
     std::vector<fs::path> pages = HelpPages();
     pages.push_back(kSourceDir / "README.md");
     ASSERT_GT(pages.size(), 5u);
-    // [text](target) and ![alt](target); addresses of the web and anchors alone are not files.
+    // [text](target) and ![alt](target), a target being a file, a file's heading
+    // (file#anchor) or a heading of the page itself (#anchor); addresses of the web are not
+    // checked.
     static const std::regex link(R"(\]\(([^)\s]+)\))");
     for (const fs::path& page : pages) {
         const std::string text = ReadText(page);
         for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
-            std::string target = (*it)[1];
-            if (target.rfind("http", 0) == 0 || target.front() == '#')
+            const std::string target = (*it)[1];
+            if (target.rfind("http", 0) == 0)
                 continue;
-            target = target.substr(0, target.find('#'));
-            EXPECT_TRUE(fs::exists(page.parent_path() / target))
+            const std::size_t hash = target.find('#');
+            const fs::path file = page.parent_path() / target.substr(0, hash);
+            const bool self = hash == 0;
+            ASSERT_TRUE(self || fs::exists(file))
                 << page.filename() << " links to " << target << ", which is not there";
+            if (hash == std::string::npos)
+                continue;
+            const std::string anchor = target.substr(hash + 1);
+            EXPECT_EQ(HeadingAnchors(ReadText(self ? page : file)).count(anchor), 1u)
+                << page.filename() << " links to " << target << ": no such heading";
         }
     }
 }

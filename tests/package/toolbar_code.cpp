@@ -23,6 +23,8 @@ public:
         toolbar->SetButtonWidth(64);
         toolbar->SetButtonHeight(18);
         toolbar->SetShowCaption(kscpAfterButtons);
+        // On Windows 10 and 11 the frame turns dark with the user's app mode.
+        toolbar->SetFollowAppMode(true);
         toolbar->Buttons()->Add()->SetCaption(u"Hello");
 
         // The second button opens a menu under it instead of clicking.
