@@ -53,29 +53,10 @@ TEST(Program, TourPicturesMatchTheReferences) {
     }
 }
 
-// The default tour with its window points (wmove, wclick) at ADpi: the window and everything in
-// it grows by ADpi / 96, so the scaled points find the same parts.
-std::string ScaledTour(UINT ADpi) {
-    std::ifstream in(DEMO_TOUR);
-    std::ostringstream out;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string command;
-        int x = 0, y = 0;
-        if ((line.rfind("wmove ", 0) == 0 || line.rfind("wclick ", 0) == 0) &&
-            (words >> command >> x >> y))
-            out << command << ' ' << MulDiv(x, static_cast<int>(ADpi), 96) << ' '
-                << MulDiv(y, static_cast<int>(ADpi), 96) << '\n';
-        else
-            out << line << '\n';
-    }
-    return out.str();
-}
-
-// The tour at 150 % and 200 % in each look, on a screen of the same scale (1920 × 1200,
+// The default tour at 150 % and 200 % in each look, on a screen of the same scale (1920 × 1200,
 // 2560 × 1600): the program declares itself per-monitor aware, so its form, its caption bar and
-// their pictures are drawn at the scale, the pictures from the art made for it.
+// their pictures are drawn at the scale, the pictures from the art made for it, and the tour's
+// window points, written at 96 DPI, grow with them.
 TEST(Program, TourPicturesAtLargerScales) {
     const ProgramFacts& p = ThisProgram();
     for (const UINT dpi : {144u, 192u}) {
@@ -101,7 +82,9 @@ TEST(Program, TourPicturesAtLargerScales) {
                             std::to_string(screenWidth) + "x" + std::to_string(screenHeight),
                             "--dpi", std::to_string(dpi)});
             const std::string name = "tour-" + look.Name + "-" + percent;
-            const ProgramRun run = RunScript(name, ScaledTour(dpi), options);
+            std::vector<std::string> args = {"--headless", "--out", ScriptOutput(name)};
+            args.insert(args.end(), options.begin(), options.end());
+            const ProgramRun run = RunProgram(args);
             ASSERT_EQ(run.Status, 0);
             for (const std::string& snap : p.TourSnaps) {
                 const Image screen = ReadPng(ScriptOutput(name) + "/" + snap + ".png");

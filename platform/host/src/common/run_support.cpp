@@ -1,6 +1,8 @@
 // What the hosts share around a run.
 #include "common/run_support.h"
 
+#include "winutil/Dpi.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -107,7 +109,18 @@ bool PrepareScript(const std::string& AProgramName, const Program& AProgram, boo
         AError = "script " + AScriptName + ": " + AError;
         return false;
     }
+    if (ATour)
+        ScaleWindowPoints(ACommands, winutil::SystemDpi());
     return true;
+}
+
+void ScaleWindowPoints(std::vector<ScriptCommand>& ACommands, UINT ADpi) {
+    for (ScriptCommand& command : ACommands)
+        if (command.Type == ScriptCommand::Kind::WMove ||
+            command.Type == ScriptCommand::Kind::WClick) {
+            command.X = winutil::ScaleForDpi(command.X, ADpi);
+            command.Y = winutil::ScaleForDpi(command.Y, ADpi);
+        }
 }
 
 } // namespace detail

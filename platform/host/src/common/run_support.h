@@ -35,9 +35,15 @@ std::string ProgramName(int AArgc, const char* const* AArgv);
 // The script a run plays and its name for messages: --script, or else, when ATourWithout, the
 // program's default tour (none: an empty script). A run that plays the tour without --out gets
 // a new folder of its own for the pictures (ATour true); without either, --out is the current
-// folder. False with a message for the user.
+// folder. The default tour is written at 96 DPI: its window points are scaled to the DPI the
+// program sees (ScaleWindowPoints), as its window and everything in it grow with the scale.
+// False with a message for the user.
 bool PrepareScript(const std::string& AProgramName, const Program& AProgram, bool ATourWithout,
                    Options& AOptions, std::vector<ScriptCommand>& ACommands,
                    std::string& AScriptName, bool& ATour, std::string& AError);
+
+// The window points of "wmove" and "wclick", written at 96 DPI, at ADpi (rounded as MulDiv
+// rounds); the screen points of "move" and "click" stay as they are.
+void ScaleWindowPoints(std::vector<ScriptCommand>& ACommands, UINT ADpi);
 
 } // namespace host::detail
