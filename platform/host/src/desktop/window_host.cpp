@@ -64,6 +64,10 @@ int VirtualKeyOf(SDL_Keycode AKey) {
         return VK_UP;
     case SDLK_DOWN:
         return VK_DOWN;
+    case SDLK_HOME:
+        return VK_HOME;
+    case SDLK_END:
+        return VK_END;
     case SDLK_LSHIFT:
     case SDLK_RSHIFT:
         return VK_SHIFT;
