@@ -896,6 +896,9 @@ void TKivoCaptionBar::DropDown(int AIndex, TCustomForm* AForm) {
         return;
     // The menu is closed: the button comes back up, then a hit test where the cursor really
     // is decides the hover (a press that opened the menu clicks nothing).
+    FClient->Release(AIndex);
+    if (!*alive)
+        return;
     FClient->HoverAt(-1);
     if (!*alive)
         return;

@@ -99,6 +99,9 @@ public:
     virtual TPopupMenu* ButtonDropDownMenu(int AIndex) const = 0;
     // The button a qualifying release clicks, or -1.
     virtual int ReleaseTarget() const = 0;
+    // AIndex comes back up without a click: its drop-down menu closed. A button the keyboard
+    // or a screen reader pressed is down without the hover that brings a pressed one up.
+    virtual void Release(int AIndex) = 0;
     // Releases AIndex and runs its click; true when a click handler ran. A handler may free
     // the component: the engine checks before it touches anything afterwards.
     virtual bool Click(int AIndex) = 0;

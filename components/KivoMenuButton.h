@@ -205,6 +205,7 @@ private:
     bool Press(int AIndex) override;
     TPopupMenu* ButtonDropDownMenu(int) const override { return FDropDownMenu; }
     int ReleaseTarget() const override;
+    void Release(int AIndex) override;
     bool Click(int AIndex) override;
     void HitTestWhileCaptured(TPoint) override {}
     void RefreshBar(TKivoRefresh AWhat) override { RefreshCaptionBar(AWhat); }

@@ -77,6 +77,10 @@ int TKivoMenuButton::ReleaseTarget() const {
     return FEnabled && FState == StateDown ? 0 : -1;
 }
 
+void TKivoMenuButton::Release(int) {
+    // The hover that follows brings the one button up, hovered or not.
+}
+
 bool TKivoMenuButton::Click(int) {
     SetState(StateHovered);
     if (!FOnClick.Assigned())

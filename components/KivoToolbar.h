@@ -191,6 +191,7 @@ private:
     bool Press(int AIndex) override;
     TPopupMenu* ButtonDropDownMenu(int AIndex) const override;
     int ReleaseTarget() const override;
+    void Release(int AIndex) override;
     bool Click(int AIndex) override;
     void HitTestWhileCaptured(TPoint AWindowPoint) override;
     void RefreshBar(TKivoRefresh AWhat) override { RefreshCaptionBar(AWhat); }

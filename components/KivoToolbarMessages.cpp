@@ -52,6 +52,12 @@ int TKivoToolbar::ReleaseTarget() const {
     return FHovered != nullptr && FHovered->FState == kbsDown ? IndexOf(FHovered) : -1;
 }
 
+void TKivoToolbar::Release(int AIndex) {
+    TKivoButton* button = ButtonAt(AIndex);
+    if (button != nullptr && button != FHovered && button->FState == kbsDown)
+        button->SetState(kbsNormal); // repaints it
+}
+
 bool TKivoToolbar::Click(int AIndex) {
     TKivoButton* button = ButtonAt(AIndex);
     button->SetState(kbsNormal);

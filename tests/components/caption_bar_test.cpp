@@ -1533,6 +1533,7 @@ TEST_P(CaptionBarKeyboard, DropDownsDisabledButtonsAndTheRouteTurnedOff) {
         int chosen = 0;
         TComponent* component = Make(kind, NewMenu(chosen), false, 40);
         Events.clear();
+        const kivo::test::Image before = Surface();
         bool menuOpen = false;
         RunKeys({VK_F10}, {[&] { Keys({open}); },
                            [&] {
@@ -1541,6 +1542,9 @@ TEST_P(CaptionBarKeyboard, DropDownsDisabledButtonsAndTheRouteTurnedOff) {
                            }});
         EXPECT_TRUE(menuOpen);
         EXPECT_EQ(chosen, 1);
+        // The button the keys pressed comes back up with its menu, though the mouse never
+        // hovered it.
+        EXPECT_TRUE(Surface().Pixels == before.Pixels) << "the button stayed down";
         const TRect r = kind.ScreenRect(component);
         EXPECT_EQ(Menus(), std::vector<std::string>{"menu: " + std::to_string(r.Left) + " " +
                                                     std::to_string(r.Bottom)});
