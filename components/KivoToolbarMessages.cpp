@@ -103,8 +103,9 @@ void TKivoToolbar::SetHovered(TKivoButton* AValue) {
         return;
     if (FHovered != nullptr) {
         // Moving between two buttons with hints keeps the window up until the next one's
-        // pause is over; anything else ends the hint.
-        if (AValue != nullptr && !AValue->Hint().empty() && FBar.HintShowing())
+        // pause is over; anything else ends the hint, a disabled button too, which is never
+        // hovered and so never shows its own.
+        if (AValue != nullptr && AValue->Enabled() && !AValue->Hint().empty() && FBar.HintShowing())
             FBar.RestartHint();
         else
             ReleaseHint();

@@ -501,6 +501,17 @@ TEST_F(ToolbarMessages, TheHintMovesToTheNextButtonAfterItsPause) {
     ASSERT_EQ(hints().size(), 2u);
     EXPECT_EQ(hints().back(),
               "hint: " + std::to_string(q.x + 2) + " " + std::to_string(q.y + 24) + " Third");
+
+    // Straight onto a disabled button with a hint of its own: nothing is hovered, and the
+    // window goes rather than waiting for a hint that never comes.
+    Button(0)->SetHint(u"First");
+    Button(0)->SetEnabled(false);
+    MoveTo(Centre(Button(0)));
+    EXPECT_EQ(Toolbar->Hovered(), nullptr);
+    EXPECT_EQ(Toolbar->CaptionBar().HintWindow(), nullptr) << "the window stays up";
+    sim::AdvanceClock(500);
+    MoveTo(Centre(Button(0)));
+    EXPECT_EQ(hints().size(), 2u);
 }
 
 TEST_F(ToolbarMessages, TheHoverCursorWhileHovered) {
