@@ -74,8 +74,10 @@ void PaintIcon(HDC ADC, const FrameLayout& ALayout) {
     if (!dc || !dc->Target)
         return;
     const POINT at = AppIconOrigin(ALayout);
-    DrawAppIcon(*dc->Target, dc->EffectiveClip(), at.x + dc->Origin.x, at.y + dc->Origin.y, true,
-                sim::MetricsForDpi(ALayout.Dpi).CxSmIcon);
+    const int size = sim::MetricsForDpi(ALayout.Dpi).CxSmIcon;
+    const RECT box =
+        dc->ToSurface(at.x, at.y, (long long)at.x + size, (long long)at.y + size).Clamped();
+    DrawAppIcon(*dc->Target, dc->EffectiveClip(), box.left, box.top, true, size);
 }
 
 void PaintCaptionText(HDC ADC, const Window& AWindow, const FrameLayout& ALayout, bool ABold,
