@@ -1,9 +1,11 @@
 // Right-to-left layout: drawing through a DC with LAYOUT_RTL (placement mirrored, pictures
-// mirrored unless LAYOUT_BITMAPORIENTATIONPRESERVED, glyphs never). The expectations follow
-// what tools/probes/rtl_layout_probe.cpp showed on Wine, and Microsoft where the two differ.
+// mirrored unless LAYOUT_BITMAPORIENTATIONPRESERVED, glyphs never), and the coordinates, DCs,
+// mouse messages and update regions of a WS_EX_LAYOUTRTL window. The expectations follow what
+// tools/probes/rtl_layout_probe.cpp showed on Wine, and Microsoft where the two differ.
 #include "desktop_fixture.h"
 #include "gdi_test_canvas.h"
 
+#include "winapi/desktop.h"
 #include "winapi/sim.h"
 #include "winapi/windows.h"
 #include "winutil/GdiGuards.h"
@@ -307,6 +309,249 @@ TEST_F(Layout, ClipCallsSpeakLogicalCoordinates) {
     EXPECT_TRUE(SameRect(box, RECT{2, 0, 12, 1}));
     Fill(canvas.DC, {0, 0, 12, 1}, RGB(255, 0, 0));
     EXPECT_EQ(Letters(canvas), "RRRRRRRRRRBB");
+}
+
+// ---- A mirrored window --------------------------------------------------------------------
+
+// A mirrored window R at (100, 100), 400 × 300, its client area at screen [104, 496) ×
+// [126, 396) (392 × 270), and a plain window P at (600, 100) whose client starts at 604.
+class MirroredWindow : public Desktop {
+protected:
+    void SetUp() override {
+        Desktop::SetUp();
+        P = MakeWindow(600, 100, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        R = MakeWindow(100, 100, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE, PlainClass,
+                       WS_EX_LAYOUTRTL);
+        sim::PumpMessages();
+        ClearLog();
+    }
+    // The window's own pixels (window coordinates), as a window DC's target holds them.
+    sim::Pixels WindowPixels(HWND AWindow) {
+        const winutil::WindowDC dc(AWindow);
+        sim::Pixels pixels;
+        EXPECT_TRUE(sim::ReadDCPixels(dc.Get(), pixels));
+        return pixels;
+    }
+    static std::uint32_t At(const sim::Pixels& APixels, int AX, int AY) {
+        return APixels.Bgra[std::size_t(AY) * APixels.Width + AX] & 0x00FFFFFF;
+    }
+    HWND P = nullptr, R = nullptr;
+};
+
+TEST_F(MirroredWindow, ClientCoordinatesRunLeftwardsFromTheClientAreasRightEdge) {
+    RECT window{}, client{};
+    GetWindowRect(R, &window);
+    GetClientRect(R, &client);
+    EXPECT_TRUE(SameRect(window, RECT{100, 100, 500, 400})); // neither is mirrored
+    EXPECT_TRUE(SameRect(client, RECT{0, 0, 392, 270}));
+    struct {
+        POINT Client, Screen;
+    } points[] = {
+        {{0, 0}, {496, 126}}, // the right edge, as on Wine
+        {{10, 5}, {486, 131}},
+        {{391, 0}, {105, 126}},
+        {{392, 0}, {104, 126}}, // the leftmost pixel column
+    };
+    for (const auto& p : points) {
+        SCOPED_TRACE(std::to_string(p.Client.x) + "," + std::to_string(p.Client.y));
+        POINT toScreen = p.Client, toClient = p.Screen;
+        ASSERT_TRUE(ClientToScreen(R, &toScreen));
+        ASSERT_TRUE(ScreenToClient(R, &toClient));
+        EXPECT_EQ(toScreen.x, p.Screen.x);
+        EXPECT_EQ(toScreen.y, p.Screen.y);
+        EXPECT_EQ(toClient.x, p.Client.x);
+        EXPECT_EQ(toClient.y, p.Client.y);
+    }
+}
+
+TEST_F(MirroredWindow, MapWindowPointsMirrorsAndTakesTwoPointsAsARectangle) {
+    struct Case {
+        const char* Name;
+        HWND From, To;
+        std::vector<POINT> In, Out;
+        SHORT Dx, Dy; // the result's words
+    };
+    const std::vector<Case> cases = {
+        {"one point to the screen", R, nullptr, {{10, 5}}, {{486, 131}}, -496, 126},
+        {"a rectangle to the screen: left and right swapped back in order",
+         R,
+         nullptr,
+         {{10, 5}, {30, 15}},
+         {{466, 131}, {486, 141}},
+         -496,
+         126},
+        {"three points: each on its own, no swap",
+         R,
+         nullptr,
+         {{10, 5}, {30, 15}, {0, 0}},
+         {{486, 131}, {466, 141}, {496, 126}},
+         -496,
+         126},
+        {"a rectangle to a plain window",
+         R,
+         P,
+         {{10, 5}, {30, 15}},
+         {{-138, 5}, {-118, 15}},
+         108,
+         0},
+        {"a point from a plain window", P, R, {{10, 5}}, {{-118, 5}}, 108, 0},
+        {"from the screen", nullptr, R, {{120, 140}}, {{376, 14}}, -496, -126},
+        {"to itself", R, R, {{10, 5}, {30, 15}}, {{10, 5}, {30, 15}}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<POINT> points = c.In;
+        const int result = MapWindowPoints(c.From, c.To, points.data(), UINT(points.size()));
+        EXPECT_EQ(SHORT(LOWORD(result)), c.Dx);
+        EXPECT_EQ(SHORT(HIWORD(result)), c.Dy);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            EXPECT_EQ(points[i].x, c.Out[i].x) << i;
+            EXPECT_EQ(points[i].y, c.Out[i].y) << i;
+        }
+    }
+    POINT untouched{1, 2};
+    EXPECT_EQ(MapWindowPoints(reinterpret_cast<HWND>(0x1234), nullptr, &untouched, 1), 0);
+    EXPECT_EQ(untouched.x, 1);
+}
+
+TEST_F(MirroredWindow, ItsDCsStartMirroredWithinTheirArea) {
+    struct {
+        const char* Name;
+        HDC (*Get)(HWND);
+        HWND Window;
+        DWORD Layout;
+    } cases[] = {
+        {"GetDC", &GetDC, R, LAYOUT_RTL},
+        {"GetWindowDC", &GetWindowDC, R, LAYOUT_RTL},
+        {"GetDC of a plain window", &GetDC, P, 0},
+        {"GetWindowDC of a plain window", &GetWindowDC, P, 0},
+        {"the screen's", &GetDC, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        HDC dc = c.Get(c.Window);
+        EXPECT_EQ(GetLayout(dc), c.Layout);
+        ReleaseDC(c.Window, dc);
+    }
+    // Logical x [0, 3) of the client DC is the client area's right end, of the window DC the
+    // window's: window columns [393, 396) and [397, 400) of the first row of each.
+    {
+        const winutil::WindowDC client(R, winutil::WindowDC::Area::Client);
+        Fill(client.Get(), {0, 0, 3, 1}, RGB(0, 0, 255));
+        const winutil::WindowDC whole(R);
+        Fill(whole.Get(), {0, 0, 3, 1}, RGB(255, 0, 0));
+    }
+    const sim::Pixels pixels = WindowPixels(R);
+    for (int x : {392, 393, 395, 396}) // the client area is window x [4, 396), y [26, 296)
+        EXPECT_EQ(At(pixels, x, 26) == 0x0000FF, x >= 393 && x < 396) << x;
+    for (int x : {396, 397, 399})
+        EXPECT_EQ(At(pixels, x, 0) == 0xFF0000, x >= 397) << x;
+}
+
+// The update region a mirrored window's procedure names and is told is in its mirrored client
+// coordinates; what BeginPaint's DC reaches is the mirror image on the screen.
+TEST_F(MirroredWindow, InvalidationSpeaksMirroredClientCoordinates) {
+    RECT painted{}, clipBox{};
+    DWORD layout = GDI_ERROR;
+    Overrides()[R] = [&](HWND AWindow, UINT AMsg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (AMsg != WM_PAINT)
+            return std::nullopt;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(AWindow, &ps);
+        painted = ps.rcPaint;
+        layout = GetLayout(dc);
+        GetClipBox(dc, &clipBox);
+        Fill(dc, {0, 0, 1000, 1000}, RGB(255, 0, 0));
+        EndPaint(AWindow, &ps);
+        return 0;
+    };
+    ValidateRect(R, nullptr);
+    const RECT strip{0, 0, 10, 10};
+    InvalidateRect(R, &strip, FALSE);
+    RECT update{};
+    ASSERT_TRUE(GetUpdateRect(R, &update, FALSE));
+    EXPECT_TRUE(SameRect(update, strip));
+    UpdateWindow(R);
+    EXPECT_TRUE(SameRect(painted, strip));
+    EXPECT_TRUE(SameRect(clipBox, strip));
+    EXPECT_EQ(layout, LAYOUT_RTL);
+    const sim::Pixels pixels = WindowPixels(R);
+    // Client x [382, 392) physically: window x [386, 396).
+    for (int x : {4, 385, 386, 395})
+        EXPECT_EQ(At(pixels, x, 26 + 5) == 0xFF0000, x >= 386) << x;
+
+    // Validating the logical left half leaves the logical right half due.
+    InvalidateRect(R, nullptr, FALSE);
+    const RECT left{0, 0, 196, 270};
+    ValidateRect(R, &left);
+    ASSERT_TRUE(GetUpdateRect(R, &update, FALSE));
+    EXPECT_TRUE(SameRect(update, RECT{196, 0, 392, 270}));
+}
+
+TEST_F(MirroredWindow, MouseMessagesCarryMirroredClientPointsAndScreenPointsAsTheyAre) {
+    sim::MouseMove(104, 200); // the client area's leftmost column
+    sim::MouseMove(495, 200); // its rightmost
+    sim::MouseMove(300, 200);
+    sim::MouseDown();
+    sim::MouseUp();
+    sim::MouseMove(200, 110); // the caption
+    sim::PumpMessages();
+    const std::vector<Msg> expected = {
+        {R, WM_NCHITTEST, 0, Pt(104, 200)}, {R, WM_MOUSEMOVE, 0, Pt(392, 74)},
+        {R, WM_NCHITTEST, 0, Pt(495, 200)}, {R, WM_MOUSEMOVE, 0, Pt(1, 74)},
+        {R, WM_NCHITTEST, 0, Pt(300, 200)}, {R, WM_MOUSEMOVE, 0, Pt(196, 74)},
+        {R, WM_NCHITTEST, 0, Pt(300, 200)}, {R, WM_LBUTTONDOWN, MK_LBUTTON, Pt(196, 74)},
+        {R, WM_NCHITTEST, 0, Pt(300, 200)}, {R, WM_LBUTTONUP, 0, Pt(196, 74)},
+        {R, WM_NCHITTEST, 0, Pt(200, 110)}, {R, WM_NCMOUSEMOVE, HTCAPTION, Pt(200, 110)},
+    };
+    EXPECT_EQ(Seen({WM_NCHITTEST, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_NCMOUSEMOVE}),
+              expected);
+}
+
+using ProcessLayout = Desktop;
+
+TEST_F(ProcessLayout, TheDefaultLayoutMirrorsTheWindowsMadeWithoutAnOwner) {
+    DWORD layout = 99;
+    ASSERT_TRUE(GetProcessDefaultLayout(&layout));
+    EXPECT_EQ(layout, 0u);
+    EXPECT_FALSE(GetProcessDefaultLayout(nullptr));
+    // Microsoft documents 0 and LAYOUT_RTL only (Wine takes any value).
+    EXPECT_FALSE(SetProcessDefaultLayout(LAYOUT_BITMAPORIENTATIONPRESERVED));
+    EXPECT_FALSE(SetProcessDefaultLayout(LAYOUT_RTL | LAYOUT_BITMAPORIENTATIONPRESERVED));
+    GetProcessDefaultLayout(&layout);
+    EXPECT_EQ(layout, 0u);
+
+    HWND before = MakeWindow(0, 0, 200, 100);
+    ASSERT_TRUE(SetProcessDefaultLayout(LAYOUT_RTL));
+    GetProcessDefaultLayout(&layout);
+    EXPECT_EQ(layout, DWORD(LAYOUT_RTL));
+    sim::ShowTaskbar(true);
+    struct {
+        const char* Name;
+        HWND Window;
+        bool Mirrored;
+    } cases[] = {
+        {"made before", before, false},
+        {"unowned", MakeWindow(0, 0, 200, 100), true},
+        {"an unowned popup", MakeWindow(0, 0, 200, 100, WS_POPUP), true},
+        {"owned", MakeWindow(0, 0, 200, 100, WS_OVERLAPPEDWINDOW, PlainClass, 0, before), false},
+        {"the shell's taskbar, another process's on the real system", sim::TaskbarWindow(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NE(c.Window, nullptr);
+        EXPECT_EQ((GetWindowLongPtrW(c.Window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0, c.Mirrored);
+    }
+
+    ASSERT_TRUE(SetProcessDefaultLayout(0));
+    EXPECT_EQ(GetWindowLongPtrW(MakeWindow(0, 0, 200, 100), GWL_EXSTYLE) & WS_EX_LAYOUTRTL, 0);
+    HWND asked = MakeWindow(0, 0, 200, 100, WS_OVERLAPPEDWINDOW, PlainClass, WS_EX_LAYOUTRTL);
+    EXPECT_NE(GetWindowLongPtrW(asked, GWL_EXSTYLE) & WS_EX_LAYOUTRTL, 0);
+
+    SetProcessDefaultLayout(LAYOUT_RTL);
+    sim::ResetDesktop();
+    GetProcessDefaultLayout(&layout);
+    EXPECT_EQ(layout, 0u);
 }
 
 } // namespace

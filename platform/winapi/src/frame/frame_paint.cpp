@@ -533,6 +533,8 @@ void PaintFrame(HWND AHandle, WPARAM AUpdate) {
     HDC dc = windowDC.Get();
     if (!dc)
         return;
+    // The frame's parts are laid out in physical window coordinates, a mirrored window's too.
+    SetLayout(dc, 0);
     // The update region arrives in screen coordinates; the window DC uses window coordinates.
     if (AUpdate > 1) {
         HRGN clip = CreateRectRgn(0, 0, 0, 0);
