@@ -136,9 +136,8 @@ protected:
         RECT window, client;
         GetWindowRect(AWindow, &window);
         GetClientRect(AWindow, &client);
-        POINT origin{0, 0};
-        ClientToScreen(AWindow, &origin);
-        OffsetRect(&client, origin.x, origin.y);
+        // As a rectangle, which maps right in a mirrored window too.
+        MapWindowPoints(AWindow, nullptr, reinterpret_cast<POINT*>(&client), 2);
         if (PtInRect(&client, p))
             return HTCLIENT;
         if (!PtInRect(&window, p))

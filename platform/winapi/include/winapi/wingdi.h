@@ -171,6 +171,16 @@ struct TEXTMETRICW {
 
 inline constexpr UINT ETO_OPAQUE = 0x0002;
 inline constexpr UINT ETO_CLIPPED = 0x0004;
+// Right-to-left reading order for the bidirectional text of a Hebrew or Arabic font. The text
+// here is shaped in the order its characters come; the flag is accepted and changes nothing.
+inline constexpr UINT ETO_RTLREADING = 0x0080;
+
+// Device context layout (SetLayout, GetLayout). With LAYOUT_RTL the DC's x axis runs from its
+// right edge leftwards: the DC's area is mirrored, text is placed mirrored but reads as usual,
+// and pictures copied into it are mirrored unless LAYOUT_BITMAPORIENTATIONPRESERVED is set too.
+inline constexpr DWORD LAYOUT_RTL = 0x00000001;
+inline constexpr DWORD LAYOUT_BITMAPORIENTATIONPRESERVED = 0x00000008;
+inline constexpr DWORD GDI_ERROR = 0xFFFFFFFF;
 
 // Objects.
 HGDIOBJ GetStockObject(int i);
@@ -186,6 +196,9 @@ BOOL DeleteDC(HDC hdc);
 HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy);
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
                          HANDLE hSection, DWORD offset);
+// The previous layout, GDI_ERROR for a handle that is not a DC or an unknown flag.
+DWORD SetLayout(HDC hdc, DWORD l);
+DWORD GetLayout(HDC hdc); // GDI_ERROR for a handle that is not a DC
 
 // Brushes.
 HBRUSH CreateSolidBrush(COLORREF color);

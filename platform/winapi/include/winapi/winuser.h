@@ -33,6 +33,9 @@ inline constexpr UINT DT_CALCRECT = 0x00000400;
 inline constexpr UINT DT_NOPREFIX = 0x00000800;
 inline constexpr UINT DT_END_ELLIPSIS = 0x00008000;
 inline constexpr UINT DT_HIDEPREFIX = 0x00100000;
+// Right-to-left reading order for bidirectional text; accepted, and changes nothing here (see
+// ETO_RTLREADING).
+inline constexpr UINT DT_RTLREADING = 0x00020000;
 
 // Draws, or with DT_CALCRECT measures, text; returns the height of the text, 0 on failure.
 int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format);
@@ -193,7 +196,15 @@ inline constexpr DWORD WS_OVERLAPPEDWINDOW =
 inline constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
 inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
+// The window's text right-aligned and read right to left, its vertical scroll bar at the left:
+// the desktop's frame draws the same with them (as Wine's does), and has no scroll bars.
+inline constexpr DWORD WS_EX_RIGHT = 0x00001000;
+inline constexpr DWORD WS_EX_RTLREADING = 0x00002000;
+inline constexpr DWORD WS_EX_LEFTSCROLLBAR = 0x00004000;
 inline constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
+// The window's horizontal origin is its right edge, x growing leftwards: its DCs start with
+// LAYOUT_RTL, and client coordinates are mirrored within the client area.
+inline constexpr DWORD WS_EX_LAYOUTRTL = 0x00400000;
 inline constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 
 inline constexpr UINT CS_DBLCLKS = 0x0008;
@@ -249,6 +260,16 @@ BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
 BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
+// Maps points from one window's client coordinates to another's (0: the screen). Returns the
+// horizontal offset added to each point in its low word and the vertical one in its high word;
+// when exactly one of the windows is mirrored, each x is then negated. With a mirrored window
+// and exactly two points, they are taken as a RECT and its left and right swapped back in order.
+int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints);
+
+// The layout (0 or LAYOUT_RTL) every window made afterwards with no owner starts with:
+// LAYOUT_RTL gives it WS_EX_LAYOUTRTL.
+BOOL SetProcessDefaultLayout(DWORD dwDefaultLayout);
+BOOL GetProcessDefaultLayout(DWORD* pdwDefaultLayout);
 BOOL AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle);
 BOOL AdjustWindowRectExForDpi(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle, UINT dpi);
 
@@ -648,6 +669,7 @@ inline constexpr UINT TPM_VCENTERALIGN = 0x0010;
 inline constexpr UINT TPM_BOTTOMALIGN = 0x0020;
 inline constexpr UINT TPM_NONOTIFY = 0x0080;
 inline constexpr UINT TPM_RETURNCMD = 0x0100;
+inline constexpr UINT TPM_LAYOUTRTL = 0x8000; // a right-to-left menu
 // Runs the modal menu loop; with TPM_RETURNCMD returns the chosen command (0: none),
 // otherwise posts WM_COMMAND to hWnd and returns TRUE when an item was chosen.
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd,

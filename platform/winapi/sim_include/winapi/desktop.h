@@ -151,8 +151,8 @@ std::vector<TaskbarButton> TaskbarButtons();
 // ---- Reset -------------------------------------------------------------------------------
 // Destroys every window (with the usual messages), unregisters all classes, kills timers,
 // clears the queues, capture, focus, activation, cursor, keyboard state and the double-click
-// memory, and removes the provider, the hook and the accessibility event sink. Tests call it
-// with sim::ResetSettings().
+// memory, puts the process's default layout back to 0, and removes the provider, the hook and
+// the accessibility event sink. Tests call it with sim::ResetSettings().
 void ResetDesktop();
 
 } // namespace sim

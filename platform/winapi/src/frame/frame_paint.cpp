@@ -74,8 +74,10 @@ void PaintIcon(HDC ADC, const FrameLayout& ALayout) {
     if (!dc || !dc->Target)
         return;
     const POINT at = AppIconOrigin(ALayout);
-    DrawAppIcon(*dc->Target, dc->EffectiveClip(), at.x + dc->Origin.x, at.y + dc->Origin.y, true,
-                sim::MetricsForDpi(ALayout.Dpi).CxSmIcon);
+    const int size = sim::MetricsForDpi(ALayout.Dpi).CxSmIcon;
+    const RECT box =
+        dc->ToSurface(at.x, at.y, (long long)at.x + size, (long long)at.y + size).Clamped();
+    DrawAppIcon(*dc->Target, dc->EffectiveClip(), box.left, box.top, true, size);
 }
 
 void PaintCaptionText(HDC ADC, const Window& AWindow, const FrameLayout& ALayout, bool ABold,
@@ -531,6 +533,8 @@ void PaintFrame(HWND AHandle, WPARAM AUpdate) {
     HDC dc = windowDC.Get();
     if (!dc)
         return;
+    // The frame's parts are laid out in physical window coordinates, a mirrored window's too.
+    SetLayout(dc, 0);
     // The update region arrives in screen coordinates; the window DC uses window coordinates.
     if (AUpdate > 1) {
         HRGN clip = CreateRectRgn(0, 0, 0, 0);

@@ -1,6 +1,8 @@
 // Pixels, fills, blits, alpha blending and gradients on a DC's surface. Every drawing call
-// first turns its logical rectangle into surface coordinates, intersects it with the DC's
-// effective clip and then touches only the boxes of that region.
+// first turns its logical rectangle into surface coordinates (DeviceContext::ToSurface, which
+// mirrors it in a DC with LAYOUT_RTL), intersects it with the DC's effective clip and then
+// touches only the boxes of that region. A picture copied between a DC that mirrors pictures
+// and one that does not is read right to left.
 #include "gdi/gdi_internal.h"
 
 #include <algorithm>
@@ -22,21 +24,7 @@ void winapi::detail::StretchSource(pixman_image_t* ASource, int ASourceWidth, in
 
 namespace {
 
-// Far enough outside any surface (sides are at most 32767) that clamping changes nothing
-// visible, near enough that pixman's 32-bit coordinates never overflow.
-constexpr long long Far = 1 << 20;
-
-LONG ClampCoordinate(long long AValue) {
-    return LONG(std::clamp(AValue, -Far, Far));
-}
-
-// A logical rectangle of ADC in surface coordinates, clamped; the caller has checked that it
-// is not inverted.
-RECT ToSurface(const DeviceContext& ADC, long long ALeft, long long ATop, long long ARight,
-               long long ABottom) {
-    return RECT{ClampCoordinate(ALeft + ADC.Origin.x), ClampCoordinate(ATop + ADC.Origin.y),
-                ClampCoordinate(ARight + ADC.Origin.x), ClampCoordinate(ABottom + ADC.Origin.y)};
-}
+constexpr long long Far = FarCoordinate;
 
 bool IsEmpty(const RECT& ARect) {
     return ARect.right <= ARect.left || ARect.bottom <= ARect.top;
@@ -76,6 +64,20 @@ void FillRegion(Surface& ATarget, const PixmanRegion& ARegion, COLORREF AColor) 
     pixman_image_fill_boxes(PIXMAN_OP_SRC, ATarget.Image(), &color, count, boxes);
 }
 
+// A copy of AArea of a surface (inside it), each row read right to left: the picture a copy
+// across a mirroring boundary reads.
+std::shared_ptr<Surface> ReversedCopy(const Surface& ASource, const RECT& AArea) {
+    const int w = AArea.right - AArea.left, h = AArea.bottom - AArea.top;
+    std::shared_ptr<Surface> copy = Surface::Create(w, h);
+    if (!copy)
+        return nullptr;
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* from = ASource.Row(AArea.top + y) + AArea.left;
+        std::reverse_copy(from, from + w, copy->Row(y));
+    }
+    return copy;
+}
+
 // A pixman image over a rectangle of a surface, sharing its pixels.
 PixmanImage SubImage(Surface& ASurface, const RECT& ARect) {
     const int stride = ASurface.BottomUp() ? -ASurface.Stride() : ASurface.Stride();
@@ -98,8 +100,8 @@ std::optional<COLORREF> BrushColor(HBRUSH ABrush, bool& AHollow) {
 }
 
 bool SurfacePoint(const DeviceContext& ADC, int AX, int AY, int& ASX, int& ASY) {
-    const long long sx = (long long)AX + ADC.Origin.x;
-    const long long sy = (long long)AY + ADC.Origin.y;
+    const long long sx = ADC.SurfaceX(AX);
+    const long long sy = ADC.SurfaceY(AY);
     if (!ADC.Target || sx < 0 || sy < 0 || sx >= ADC.Target->Width() || sy >= ADC.Target->Height())
         return false;
     ASX = int(sx);
@@ -215,8 +217,7 @@ int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
         return 0;
     if (hollow)
         return 1;
-    const RECT rect = ToSurface(*dc, lprc->left, lprc->top, lprc->right, lprc->bottom);
-    FillRegion(*dc->Target, DrawableRegion(*dc, rect), *color);
+    FillRegion(*dc->Target, DrawableRegion(*dc, dc->ToSurface(*lprc).Clamped()), *color);
     return 1;
 }
 
@@ -229,37 +230,53 @@ BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, D
     DeviceContext* src = LookupDC(hdcSrc);
     if (!dst || !src || !dst->Target || !src->Target || rop != SRCCOPY || cx < 0 || cy < 0)
         return FALSE;
-    const RECT destRect = ToSurface(*dst, x, y, (long long)x + cx, (long long)y + cy);
-    // Source pixel = destination pixel + delta, both in surface coordinates.
-    const long long deltaX = ((long long)x1 + src->Origin.x) - ((long long)x + dst->Origin.x);
-    const long long deltaY = ((long long)y1 + src->Origin.y) - ((long long)y + dst->Origin.y);
-    if (deltaX < -Far || deltaX > Far || deltaY < -Far || deltaY > Far)
+    const SurfaceBox to = dst->ToSurface(x, y, (long long)x + cx, (long long)y + cy);
+    const SurfaceBox from = src->ToSurface(x1, y1, (long long)x1 + cx, (long long)y1 + cy);
+    // The source pixel of destination pixel (X, Y) is (X + deltaX, Y + deltaY), or, read right
+    // to left, (axis - 1 - X, Y + deltaY); all in surface coordinates.
+    const bool reversed = dst->MirrorsPictures() != src->MirrorsPictures();
+    const long long deltaX = from.Left - to.Left;
+    const long long deltaY = from.Top - to.Top;
+    const long long axis = from.Right + to.Left;
+    if ((reversed ? axis < -Far || axis > Far : deltaX < -Far || deltaX > Far) || deltaY < -Far ||
+        deltaY > Far)
         return TRUE; // the source lies nowhere near the destination's pixels: nothing to copy
-    PixmanRegion region = DrawableRegion(*dst, destRect);
-    PixmanRegion source(src->Visible);
-    pixman_region32_translate(source.get(), int(-deltaX), int(-deltaY));
+    PixmanRegion region = DrawableRegion(*dst, to.Clamped());
+    PixmanRegion source = reversed ? MirroredRegion(src->Visible, axis) : src->Visible;
+    pixman_region32_translate(source.get(), reversed ? 0 : int(-deltaX), int(-deltaY));
     pixman_region32_intersect(region.get(), region.get(), source.get());
     if (region.Empty())
         return TRUE;
 
-    pixman_image_t* from = src->Target->Image();
+    pixman_image_t* image = src->Target->Image();
     int fromDX = int(deltaX), fromDY = int(deltaY);
     PixmanImage snapshot;
-    if (src->Target == dst->Target) {
+    std::shared_ptr<Surface> backwards;
+    const RECT extents = region.Extents();
+    if (reversed) {
+        // The copy reads the source's pixels under the destination's extents, right to left.
+        const RECT area{LONG(axis - extents.right), LONG(extents.top + deltaY),
+                        LONG(axis - extents.left), LONG(extents.bottom + deltaY)};
+        backwards = ReversedCopy(*src->Target, area);
+        if (!backwards)
+            return FALSE;
+        image = backwards->Image();
+        fromDX = -extents.left;
+        fromDY = -extents.top;
+    } else if (src->Target == dst->Target) {
         // Overlapping copies within one surface go through a copy of the source area.
-        const RECT extents = region.Extents();
         const int w = extents.right - extents.left, h = extents.bottom - extents.top;
         snapshot = PixmanImage(pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, 0));
         if (!snapshot)
             return FALSE;
-        pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, snapshot.get(),
+        pixman_image_composite32(PIXMAN_OP_SRC, image, nullptr, snapshot.get(),
                                  extents.left + fromDX, extents.top + fromDY, 0, 0, 0, 0, w, h);
-        from = snapshot.get();
+        image = snapshot.get();
         fromDX = -extents.left;
         fromDY = -extents.top;
     }
     ForEachBox(region, [&](const pixman_box32_t& box) {
-        pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, dst->Target->Image(),
+        pixman_image_composite32(PIXMAN_OP_SRC, image, nullptr, dst->Target->Image(),
                                  box.x1 + fromDX, box.y1 + fromDY, 0, 0, box.x1, box.y1,
                                  box.x2 - box.x1, box.y2 - box.y1);
     });
@@ -274,30 +291,38 @@ BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hD
         hSrc < 0 || ftn.BlendOp != AC_SRC_OVER || ftn.BlendFlags != 0 ||
         (ftn.AlphaFormat != 0 && ftn.AlphaFormat != AC_SRC_ALPHA))
         return FALSE;
-    const long long sl = (long long)xoriginSrc + src->Origin.x;
-    const long long st = (long long)yoriginSrc + src->Origin.y;
+    const SurfaceBox from = src->ToSurface(xoriginSrc, yoriginSrc, (long long)xoriginSrc + wSrc,
+                                           (long long)yoriginSrc + hSrc);
     const RECT sourceBounds = src->Visible.Extents();
-    if (sl < sourceBounds.left || st < sourceBounds.top || sl + wSrc > sourceBounds.right ||
-        st + hSrc > sourceBounds.bottom)
+    if (from.Left < sourceBounds.left || from.Top < sourceBounds.top ||
+        from.Right > sourceBounds.right || from.Bottom > sourceBounds.bottom)
         return FALSE;
-    const RECT sourceRect{LONG(sl), LONG(st), LONG(sl + wSrc), LONG(st + hSrc)};
-    const RECT destRect = ToSurface(*dst, xoriginDest, yoriginDest, (long long)xoriginDest + wDest,
-                                    (long long)yoriginDest + hDest);
+    const RECT sourceRect = from.Clamped(); // inside the source's surface: nothing was clamped
+    const SurfaceBox to = dst->ToSurface(xoriginDest, yoriginDest, (long long)xoriginDest + wDest,
+                                         (long long)yoriginDest + hDest);
+    const RECT destRect = to.Clamped();
     if (src->Target == dst->Target && Overlaps(sourceRect, destRect))
         return FALSE; // msimg32 refuses overlapping areas of one surface
     if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0)
         return TRUE;
-    const Placement fullDest{(long long)xoriginDest + dst->Origin.x,
-                             (long long)yoriginDest + dst->Origin.y, wDest, hDest};
+    const Placement fullDest{to.Left, to.Top, wDest, hDest};
     const PixmanRegion region = DrawableRegion(*dst, destRect);
     if (region.Empty())
         return TRUE;
+    Surface* source = src->Target.get();
+    RECT area = sourceRect;
+    std::shared_ptr<Surface> backwards;
+    if (dst->MirrorsPictures() != src->MirrorsPictures()) {
+        backwards = ReversedCopy(*source, sourceRect);
+        if (!backwards)
+            return FALSE;
+        source = backwards.get();
+        area = RECT{0, 0, wSrc, hSrc};
+    }
     if (ftn.AlphaFormat == AC_SRC_ALPHA)
-        PremultipliedBlend(*dst->Target, region, fullDest, *src->Target, sourceRect,
-                           ftn.SourceConstantAlpha);
+        PremultipliedBlend(*dst->Target, region, fullDest, *source, area, ftn.SourceConstantAlpha);
     else
-        ConstantBlend(*dst->Target, region, fullDest, *src->Target, sourceRect,
-                      ftn.SourceConstantAlpha);
+        ConstantBlend(*dst->Target, region, fullDest, *source, area, ftn.SourceConstantAlpha);
     return TRUE;
 }
 
@@ -325,22 +350,24 @@ BOOL GradientFill(HDC hdc, TRIVERTEX* pVertex, ULONG nVertex, PVOID pMesh, ULONG
         const long long top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
         if (right == left || bottom == top)
             continue;
-        const long long fullLeft = left + dc->Origin.x, fullTop = top + dc->Origin.y;
-        const PixmanRegion region = DrawableRegion(*dc, ToSurface(*dc, left, top, right, bottom));
+        const SurfaceBox box = dc->ToSurface(left, top, right, bottom);
+        const PixmanRegion region = DrawableRegion(*dc, box.Clamped());
         const long long steps = horizontal ? right - left : bottom - top;
-        ForEachBox(region, [&](const pixman_box32_t& box) {
+        // How far a surface column lies from the logical left edge, where the ramp starts.
+        const auto step = [&](int x) { return dc->Mirrored() ? box.Right - 1 - x : x - box.Left; };
+        ForEachBox(region, [&](const pixman_box32_t& cell) {
             // GDI interpolates the 16-bit vertex colours per column (or row) and leaves the
             // alpha byte 0; a pixman gradient would premultiply and write alpha.
             if (horizontal) {
-                row.resize(std::size_t(box.x2 - box.x1));
-                for (int x = box.x1; x < box.x2; ++x)
-                    row[std::size_t(x - box.x1)] = GradientPixel(from, to, x - fullLeft, steps);
-                for (int y = box.y1; y < box.y2; ++y)
-                    std::copy(row.begin(), row.end(), target.Row(y) + box.x1);
+                row.resize(std::size_t(cell.x2 - cell.x1));
+                for (int x = cell.x1; x < cell.x2; ++x)
+                    row[std::size_t(x - cell.x1)] = GradientPixel(from, to, step(x), steps);
+                for (int y = cell.y1; y < cell.y2; ++y)
+                    std::copy(row.begin(), row.end(), target.Row(y) + cell.x1);
             } else {
-                for (int y = box.y1; y < box.y2; ++y) {
-                    const std::uint32_t pixel = GradientPixel(from, to, y - fullTop, steps);
-                    std::fill(target.Row(y) + box.x1, target.Row(y) + box.x2, pixel);
+                for (int y = cell.y1; y < cell.y2; ++y) {
+                    const std::uint32_t pixel = GradientPixel(from, to, y - box.Top, steps);
+                    std::fill(target.Row(y) + cell.x1, target.Row(y) + cell.x2, pixel);
                 }
             }
         });

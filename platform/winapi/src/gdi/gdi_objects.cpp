@@ -1,6 +1,7 @@
 #include "gdi/gdi_objects.h"
 #include "gdi/gdi_internal.h"
 
+#include <algorithm>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
@@ -79,14 +80,53 @@ const std::uint32_t* Surface::Row(int y) const {
 
 // ---- DeviceContext ------------------------------------------------------------------------
 
+RECT SurfaceBox::Clamped() const {
+    const auto clamp = [](long long AValue) {
+        return LONG(std::clamp(AValue, -FarCoordinate, FarCoordinate));
+    };
+    return RECT{clamp(Left), clamp(Top), clamp(Right), clamp(Bottom)};
+}
+
 PixmanRegion DeviceContext::EffectiveClip() const {
     PixmanRegion result(Visible);
     if (Clip) {
-        PixmanRegion clip(*Clip);
-        pixman_region32_translate(clip.get(), Origin.x, Origin.y);
+        const PixmanRegion clip = ToSurface(*Clip);
         pixman_region32_intersect(result.get(), result.get(), clip.get());
     }
     return result;
+}
+
+long long DeviceContext::SurfaceX(long long AX) const {
+    return Mirrored() ? Origin.x + (Width - 1 - AX) : Origin.x + AX;
+}
+
+SurfaceBox DeviceContext::ToSurface(long long ALeft, long long ATop, long long ARight,
+                                    long long ABottom) const {
+    const long long left = Mirrored() ? Origin.x + Width - ARight : Origin.x + ALeft;
+    const long long right = Mirrored() ? Origin.x + Width - ALeft : Origin.x + ARight;
+    return SurfaceBox{left, ATop + Origin.y, right, ABottom + Origin.y};
+}
+
+PixmanRegion DeviceContext::ToSurface(const PixmanRegion& ALogical) const {
+    if (!Mirrored()) {
+        PixmanRegion moved(ALogical);
+        pixman_region32_translate(moved.get(), Origin.x, Origin.y);
+        return moved;
+    }
+    PixmanRegion mirrored = MirroredRegion(ALogical, (long long)Origin.x + Width);
+    pixman_region32_translate(mirrored.get(), 0, Origin.y);
+    return mirrored;
+}
+
+PixmanRegion DeviceContext::ToLogical(const PixmanRegion& ASurface) const {
+    if (!Mirrored()) {
+        PixmanRegion moved(ASurface);
+        pixman_region32_translate(moved.get(), -Origin.x, -Origin.y);
+        return moved;
+    }
+    PixmanRegion mirrored = MirroredRegion(ASurface, (long long)Origin.x + Width);
+    pixman_region32_translate(mirrored.get(), 0, -Origin.y);
+    return mirrored;
 }
 
 // ---- ObjectTable --------------------------------------------------------------------------
@@ -161,6 +201,7 @@ HDC CreateSurfaceDC(std::shared_ptr<Surface> ATarget, POINT AOrigin, const RECT&
     pixman_region32_intersect(visible.get(), visible.get(), surfaceBounds.get());
     dc->Target = std::move(ATarget);
     dc->Origin = AOrigin;
+    dc->Width = std::max<LONG>(0, AVisible.right - AVisible.left);
     dc->Visible = visible;
     dc->Window = AWindow;
     dc->Brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));

@@ -6,7 +6,13 @@
 // `origin` of the surface (a window DC: the window's top-left; a client DC: the client
 // area's top-left; a memory DC: the bitmap's top-left). `visible` is the part of the
 // surface the DC may touch at all, in surface coordinates; `clip`, when set, is the
-// selected clip region in logical coordinates. Drawing reaches visible ∩ (clip + origin).
+// selected clip region in logical coordinates. Drawing reaches visible ∩ surface(clip).
+//
+// With LAYOUT_RTL the DC's x axis is mirrored within its width W (the window's, the client
+// area's, the bitmap's): logical pixel x is surface pixel origin.x + W - 1 - x, so a logical
+// rectangle [l, r) covers [origin.x + W - r, origin.x + W - l). Every drawing operation, the
+// clip and the results of the clip calls go through DeviceContext's mapping functions, the
+// one place the origin and the layout enter; with layout 0 they are a plain translation.
 
 #include "winapi/windows.h"
 
@@ -106,10 +112,23 @@ struct RegionObject : GdiObject {
     PixmanRegion Region;
 };
 
+// Far enough outside any surface (sides are at most 32767) that clamping a coordinate to it
+// changes nothing visible, near enough that pixman's 32-bit coordinates never overflow.
+constexpr long long FarCoordinate = 1 << 20;
+
+// A rectangle in surface coordinates, wide enough for any logical rectangle mapped onto a
+// surface; Clamped() gives it as a RECT that pixman's 32-bit coordinates take safely.
+struct SurfaceBox {
+    long long Left = 0, Top = 0, Right = 0, Bottom = 0;
+    [[nodiscard]] RECT Clamped() const;
+};
+
 struct DeviceContext : GdiObject {
     explicit DeviceContext(ObjectKind AKind) : GdiObject(AKind) {}
     std::shared_ptr<Surface> Target;
     POINT Origin{0, 0};
+    int Width = 0;                    // what LAYOUT_RTL mirrors within
+    DWORD Layout = 0;                 // LAYOUT_RTL, LAYOUT_BITMAPORIENTATIONPRESERVED
     PixmanRegion Visible;             // surface coordinates
     std::optional<PixmanRegion> Clip; // logical coordinates
     HBRUSH Brush = nullptr;
@@ -121,9 +140,36 @@ struct DeviceContext : GdiObject {
     int BkMode = OPAQUE;
     HWND Window = nullptr; // the window a window or client DC belongs to
 
-    // visible ∩ (clip + origin), in surface coordinates.
+    // visible ∩ surface(clip), in surface coordinates.
     PixmanRegion EffectiveClip() const;
+
+    // ---- The mapping from logical to surface coordinates
+    bool Mirrored() const { return (Layout & LAYOUT_RTL) != 0; }
+    // A picture copied into or out of the DC reads mirrored: LAYOUT_RTL without
+    // LAYOUT_BITMAPORIENTATIONPRESERVED. A copy between two DCs that both mirror pictures
+    // keeps the picture as it is.
+    bool MirrorsPictures() const {
+        return Mirrored() && !(Layout & LAYOUT_BITMAPORIENTATIONPRESERVED);
+    }
+    // Where logical pixel (AX, AY) lies on the surface.
+    long long SurfaceX(long long AX) const;
+    long long SurfaceY(long long AY) const { return AY + Origin.y; }
+    // Where the logical rectangle [ALeft, ARight) × [ATop, ABottom) lies on the surface; the
+    // caller has put its corners in order.
+    SurfaceBox ToSurface(long long ALeft, long long ATop, long long ARight,
+                         long long ABottom) const;
+    SurfaceBox ToSurface(const RECT& ALogical) const {
+        return ToSurface(ALogical.left, ALogical.top, ALogical.right, ALogical.bottom);
+    }
+    // A region between logical and surface coordinates (the clip, and what the clip calls
+    // report). The mapping is its own inverse but for the origin.
+    PixmanRegion ToSurface(const PixmanRegion& ALogical) const;
+    PixmanRegion ToLogical(const PixmanRegion& ASurface) const;
 };
+
+// ARegion mirrored about the vertical line x = AAxis / 2: a box [x1, x2) becomes
+// [AAxis - x2, AAxis - x1), clamped where it would leave pixman's range.
+PixmanRegion MirroredRegion(const PixmanRegion& ARegion, long long AAxis);
 
 // The handle table. Handles are small numbers, never addresses, so a stale handle can
 // never reach freed memory.
@@ -143,7 +189,8 @@ template <class T> T* Lookup(HANDLE AHandle, ObjectKind AKind) {
 }
 DeviceContext* LookupDC(HDC AHandle); // a window, client, screen or memory DC
 
-// A device context for a window's surface; the window manager makes these.
+// A device context for a window's surface; the window manager makes these. AVisible is the
+// DC's area on the surface: its width is the one LAYOUT_RTL mirrors within.
 HDC CreateSurfaceDC(std::shared_ptr<Surface> ATarget, POINT AOrigin, const RECT& AVisible,
                     HWND AWindow);
 

@@ -80,6 +80,7 @@ void AttachBitmap(DeviceContext& ADC, HDC AHandle, HBITMAP ABitmap, BitmapObject
     ADC.Bitmap = ABitmap;
     ADC.Target = AObject.Pixels;
     ADC.Origin = POINT{0, 0};
+    ADC.Width = AObject.Pixels->Width();
     ADC.Visible = PixmanRegion(RECT{0, 0, AObject.Pixels->Width(), AObject.Pixels->Height()});
 }
 
@@ -356,4 +357,18 @@ int SetBkMode(HDC hdc, int mode) {
 int GetBkMode(HDC hdc) {
     DeviceContext* dc = LookupDC(hdc);
     return dc ? dc->BkMode : 0;
+}
+
+DWORD SetLayout(HDC hdc, DWORD l) {
+    DeviceContext* dc = LookupDC(hdc);
+    if (!dc || (l & ~(LAYOUT_RTL | LAYOUT_BITMAPORIENTATIONPRESERVED)))
+        return GDI_ERROR;
+    const DWORD previous = dc->Layout;
+    dc->Layout = l;
+    return previous;
+}
+
+DWORD GetLayout(HDC hdc) {
+    const DeviceContext* dc = LookupDC(hdc);
+    return dc ? dc->Layout : GDI_ERROR;
 }

@@ -6,8 +6,9 @@
 // region and every DC exactly as it was.
 //
 // A DC keeps its clip in logical coordinates (DeviceContext::Clip); drawing reaches
-// Visible ∩ (Clip + Origin). The results of the clip calls describe that reachable part,
-// seen in logical coordinates, as the real GDI reports the region drawing is limited to.
+// Visible ∩ Clip on the surface (moved by the origin, and mirrored in a DC with LAYOUT_RTL).
+// The results of the clip calls describe that reachable part, seen in logical coordinates, as
+// the real GDI reports the region drawing is limited to.
 
 #include "gdi/gdi_objects.h"
 
@@ -50,16 +51,12 @@ RECT Ordered(int x1, int y1, int x2, int y2) {
 
 // The whole area a DC may draw on, in its logical coordinates.
 PixmanRegion LogicalArea(const DeviceContext& ADC) {
-    PixmanRegion area(ADC.Visible);
-    pixman_region32_translate(area.get(), -ADC.Origin.x, -ADC.Origin.y);
-    return area;
+    return ADC.ToLogical(ADC.Visible);
 }
 
 // What drawing through the DC reaches, in its logical coordinates.
 PixmanRegion LogicalEffectiveClip(const DeviceContext& ADC) {
-    PixmanRegion reach = ADC.EffectiveClip();
-    pixman_region32_translate(reach.get(), -ADC.Origin.x, -ADC.Origin.y);
-    return reach;
+    return ADC.ToLogical(ADC.EffectiveClip());
 }
 
 bool Combine(PixmanRegion& AResult, const PixmanRegion& A, const PixmanRegion& B, int AMode) {

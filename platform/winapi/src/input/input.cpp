@@ -176,8 +176,8 @@ bool WindowManager::TranslateMouse(const InputEvent& AEvent, MSG& AMsg) {
             keys |= MK_CONTROL;
         AMsg.message = message;
         AMsg.wParam = keys;
-        AMsg.lParam =
-            PackPoint(AEvent.Point.x - window->Client.left, AEvent.Point.y - window->Client.top);
+        const POINT client = window->ScreenToClientPoint(AEvent.Point); // mirrored if need be
+        AMsg.lParam = PackPoint(client.x, client.y);
     }
     return true;
 }

@@ -238,6 +238,10 @@ void sim::ShowTaskbar(bool AShow) {
                                nullptr, nullptr, nullptr);
     if (!gTaskbar)
         return;
+    // The shell's window belongs to another process on the real system: the program's default
+    // layout (SetProcessDefaultLayout) is not its own.
+    SetWindowLongPtrW(gTaskbar, GWL_EXSTYLE,
+                      GetWindowLongPtrW(gTaskbar, GWL_EXSTYLE) & ~LONG_PTR(WS_EX_LAYOUTRTL));
     WindowManager::Instance().SetShellWatch(&WatchWindows);
     ShowWindow(gTaskbar, SW_SHOWNA);
 }

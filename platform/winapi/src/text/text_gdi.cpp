@@ -1,7 +1,6 @@
 // gdi32 and user32 text: fonts, measurement, TextOutW/ExtTextOutW and DrawTextW.
 
 #include "gdi/gdi_objects.h"
-#include "gdi/rect_math.h"
 #include "text/text_font.h"
 #include "text/text_render.h"
 
@@ -81,10 +80,9 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWST
     if (!dc->Target)
         return TRUE;
     Surface& surface = *dc->Target;
-    const POINT origin = dc->Origin;
     const PixmanRegion dcClip = dc->EffectiveClip();
     if ((options & ETO_OPAQUE) && lprect)
-        FillGdi(surface, dcClip, Offset(*lprect, origin), dc->BkColor);
+        FillGdi(surface, dcClip, dc->ToSurface(*lprect).Clamped(), dc->BkColor);
 
     const std::u16string_view text = TextView(lpString, int(c));
     ShapedText run = font->Shape(text);
@@ -100,14 +98,18 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWST
 
     PixmanRegion clip(dcClip);
     if ((options & ETO_CLIPPED) && lprect) {
-        PixmanRegion box(Offset(*lprect, origin));
+        PixmanRegion box(dc->ToSurface(*lprect).Clamped());
         pixman_region32_intersect(clip.get(), clip.get(), box.get());
     }
     const FontMetrics& m = font->Metrics();
-    const int left = x + origin.x;
-    const int top = y + origin.y;
+    // The text's cell is placed as a rectangle (mirrored in a mirrored DC); its glyphs always
+    // run left to right from the cell's left edge.
+    const RECT cell =
+        dc->ToSurface(x, y, (long long)x + run.Width, (long long)y + m.Height).Clamped();
+    const int left = cell.left;
+    const int top = cell.top;
     if (dc->BkMode == OPAQUE)
-        FillGdi(surface, clip, RECT{left, top, left + run.Width, top + m.Height}, dc->BkColor);
+        FillGdi(surface, clip, cell, dc->BkColor);
 
     // Only what can reach the DC's pixels is rasterised, however long the text.
     const RECT ink = RunBounds(*font, run, left, top + m.Ascent);

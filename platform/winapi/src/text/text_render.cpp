@@ -206,31 +206,42 @@ int DrawTextCore(DeviceContext& ADC, std::u16string_view AText, RECT& ARect, UIN
     if (!ADC.Target)
         return result;
     Surface& surface = *ADC.Target;
-    const POINT origin = ADC.Origin;
     const FontMetrics& metrics = font->Metrics();
 
     const PixmanRegion dcClip = ADC.EffectiveClip();
     PixmanRegion textClip(dcClip);
     if (!(AFormat & DT_NOCLIP)) {
-        PixmanRegion box(Offset(ARect, origin));
+        PixmanRegion box(ADC.ToSurface(ARect).Clamped());
         pixman_region32_intersect(textClip.get(), textClip.get(), box.get());
     }
 
+    // Each line's cell is laid out in logical coordinates and placed on the surface as a
+    // rectangle, mirrored in a mirrored DC (DT_LEFT text then sits at the right); the glyphs
+    // run left to right from the cell's left edge all the same, as GDI never mirrors letters.
+    // (Wine places a mirrored line one pixel further left than its mirrored rectangle.)
+    struct PlacedLine {
+        const LaidLine* Line;
+        RECT Cell; // surface coordinates
+        int Baseline;
+    };
+    std::vector<PlacedLine> placed;
     RECT bounds{0, 0, 0, 0};
     std::vector<RECT> underlines;
     for (const LaidLine& line : layout.Lines) {
-        const int x = line.X + origin.x;
-        const int baseline = line.Y + origin.y + metrics.Ascent;
+        const RECT cell = ADC.ToSurface(line.X, line.Y, (long long)line.X + line.Run.Width,
+                                        (long long)line.Y + layout.LineHeight)
+                              .Clamped();
+        const int baseline = cell.top + metrics.Ascent;
+        placed.push_back({&line, cell, baseline});
         if (APaint.OpaqueBackground)
-            FillGdi(surface, textClip,
-                    RECT{x, line.Y + origin.y, x + line.Run.Width,
-                         line.Y + origin.y + layout.LineHeight},
-                    APaint.BkColor);
-        bounds = Union(bounds, RunBounds(*font, line.Run, x, baseline));
+            FillGdi(surface, textClip, cell, APaint.BkColor);
+        bounds = Union(bounds, RunBounds(*font, line.Run, cell.left, baseline));
         for (const LaidLine::Span& span : line.Underlines) {
+            // The span lies at the same offset into the cell as it does into the line.
             const int top = baseline + metrics.UnderlineOffset;
-            underlines.push_back(RECT{span.Left + origin.x, top, span.Right + origin.x,
-                                      top + metrics.UnderlineThickness});
+            const int from = cell.left + (span.Left - line.X);
+            underlines.push_back(
+                RECT{from, top, from + (span.Right - span.Left), top + metrics.UnderlineThickness});
             bounds = Union(bounds, underlines.back());
         }
     }
@@ -240,8 +251,8 @@ int DrawTextCore(DeviceContext& ADC, std::u16string_view AText, RECT& ARect, UIN
         return result;
     CoverageMask mask;
     mask.Allocate(bounds);
-    for (const LaidLine& line : layout.Lines)
-        AddRun(mask, *font, line.Run, line.X + origin.x, line.Y + origin.y + metrics.Ascent);
+    for (const PlacedLine& p : placed)
+        AddRun(mask, *font, p.Line->Run, p.Cell.left, p.Baseline);
     for (const RECT& underline : underlines)
         AddRect(mask, underline);
 

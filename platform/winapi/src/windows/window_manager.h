@@ -98,6 +98,20 @@ struct Window {
     SIZE Size() const { return {Rect.right - Rect.left, Rect.bottom - Rect.top}; }
     // The client area in window coordinates (where it lies on Pixels).
     RECT ClientInWindow() const;
+
+    // WS_EX_LAYOUTRTL: the client coordinates its procedure sees (mouse messages, the point
+    // and invalidation calls) run from the client area's right edge leftwards. Window and
+    // client rectangles, the frame's messages and everything kept here stay physical.
+    bool Mirrored() const { return (ExStyle & WS_EX_LAYOUTRTL) != 0; }
+    // A screen point in the client coordinates the procedure sees, and back. Mirrored, screen
+    // x is Client.right - x: client (0, 0) is the client area's right edge, as Wine has it and
+    // as MapWindowPoints' documented negation implies, so the rightmost pixel column is x 1.
+    POINT ScreenToClientPoint(POINT AScreen) const;
+    POINT ClientToScreenPoint(POINT AClient) const;
+    // A region of the client area between the coordinates the procedure sees and the physical
+    // ones the update region is kept in; mirrored as rectangles are, [l, r) to [W - r, W - l)
+    // for a client area W wide, which is its own inverse.
+    PixmanRegion PhysicalClientRegion(const PixmanRegion& AClientRegion) const;
 };
 
 // ---- Frame geometry (the default system profile and any other metrics profile) ------------
@@ -289,6 +303,10 @@ public:
     // -- Window lifetime (CreateWindowExW, DestroyWindow)
     HWND Create(const CREATESTRUCTW& ACreate, std::shared_ptr<const WindowClass> AClass);
     bool Destroy(HWND AHandle);
+    // SetProcessDefaultLayout's layout: with LAYOUT_RTL every window made without an owner
+    // gets WS_EX_LAYOUTRTL. Reset puts it back to 0.
+    DWORD DefaultLayout() const { return FDefaultLayout; }
+    void SetDefaultLayout(DWORD ALayout) { FDefaultLayout = ALayout; }
 
     // -- Simulation hooks
     void SetProvider(sim::InputProvider AProvider) { FProvider = std::move(AProvider); }
@@ -381,6 +399,7 @@ private:
     std::uintptr_t FNextHandle = 0x10000;
     ATOM FNextAtom = 0xC000;
     int FCascade = 0; // CW_USEDEFAULT positions
+    DWORD FDefaultLayout = 0;
 };
 
 // ---- Defaults that belong to the window manager ----------------------------------------------

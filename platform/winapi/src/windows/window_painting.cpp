@@ -1,7 +1,10 @@
 // Update regions, WM_PAINT/WM_NCPAINT on demand, and the device contexts of windows and
 // of the screen.
 //
-// A window's update region is kept in client coordinates and clipped to the client area.
+// A window's update region is kept in client coordinates and clipped to the client area. They
+// are physical ones: for a mirrored window (WS_EX_LAYOUTRTL) the calls here mirror what they
+// take and give within the client area, as Wine shows (InvalidateRect of client x [0, 10)
+// there makes the area's right end due, and GetUpdateRect reports [0, 10) back).
 // BeginPaint hands out a client DC whose visible region is the update region, validates the
 // window and sends WM_ERASEBKGND when the invalidation asked for erasing.
 #include "windows/window_manager.h"
@@ -129,8 +132,12 @@ HDC WindowManager::MakeWindowDC(Window& AWindow, bool AClientOnly) {
     const RECT area =
         AClientOnly ? AWindow.ClientInWindow() : RECT{0, 0, AWindow.Size().cx, AWindow.Size().cy};
     HDC dc = CreateSurfaceDC(AWindow.Pixels, POINT{area.left, area.top}, area, AWindow.Handle);
-    if (dc)
-        FMadeDCs.push_back(dc);
+    if (!dc)
+        return nullptr;
+    FMadeDCs.push_back(dc);
+    // A mirrored window's DCs start mirrored within their area (the window or the client area).
+    if (AWindow.Mirrored())
+        LookupDC(dc)->Layout = LAYOUT_RTL;
     return dc;
 }
 
@@ -186,7 +193,7 @@ BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
     if (!w)
         return FALSE;
     if (lpRect)
-        WM().Invalidate(*w, PixmanRegion(*lpRect), bErase != FALSE);
+        WM().Invalidate(*w, w->PhysicalClientRegion(PixmanRegion(*lpRect)), bErase != FALSE);
     else
         WM().InvalidateAll(*w, bErase != FALSE);
     return TRUE;
@@ -204,7 +211,7 @@ BOOL InvalidateRgn(HWND hWnd, HRGN hRgn, BOOL bErase) {
     const PixmanRegion region = RegionOf(hRgn, valid);
     if (!valid)
         return FALSE;
-    WM().Invalidate(*w, region, bErase != FALSE);
+    WM().Invalidate(*w, w->PhysicalClientRegion(region), bErase != FALSE);
     return TRUE;
 }
 
@@ -217,7 +224,7 @@ BOOL ValidateRect(HWND hWnd, const RECT* lpRect) {
         w->EraseNeeded = false;
         return TRUE;
     }
-    PixmanRegion area(*lpRect);
+    const PixmanRegion area = w->PhysicalClientRegion(PixmanRegion(*lpRect));
     pixman_region32_subtract(w->Update.get(), w->Update.get(), area.get());
     if (w->Update.Empty())
         w->EraseNeeded = false;
@@ -230,7 +237,7 @@ BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL) {
         return FALSE;
     const bool empty = w->Update.Empty();
     if (lpRect)
-        *lpRect = empty ? RECT{0, 0, 0, 0} : w->Update.Extents();
+        *lpRect = empty ? RECT{0, 0, 0, 0} : w->PhysicalClientRegion(w->Update).Extents();
     return empty ? FALSE : TRUE;
 }
 
@@ -264,11 +271,12 @@ BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags
         auto* w = WM().Get(h);
         if (!w)
             continue;
+        const PixmanRegion own = whole ? PixmanRegion() : w->PhysicalClientRegion(area);
         if (flags & RDW_INVALIDATE) {
             if (whole)
                 WM().InvalidateAll(*w, (flags & RDW_ERASE) != 0);
             else
-                WM().Invalidate(*w, area, (flags & RDW_ERASE) != 0);
+                WM().Invalidate(*w, own, (flags & RDW_ERASE) != 0);
             if ((flags & RDW_FRAME) && !(flags & RDW_NOFRAME))
                 w->FrameNeeded = true;
         } else if (flags & RDW_VALIDATE) {
@@ -276,7 +284,7 @@ BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags
                 ValidateRect(h, nullptr);
             } else {
                 // Only the given area (client coordinates) stops being due.
-                pixman_region32_subtract(w->Update.get(), w->Update.get(), area.get());
+                pixman_region32_subtract(w->Update.get(), w->Update.get(), own.get());
                 if (w->Update.Empty())
                     w->EraseNeeded = false;
             }
@@ -316,7 +324,9 @@ HDC BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) {
     }
     *lpPaint = PAINTSTRUCT{};
     lpPaint->hdc = dc;
-    lpPaint->rcPaint = window->Update.Empty() ? RECT{0, 0, 0, 0} : window->Update.Extents();
+    lpPaint->rcPaint = window->Update.Empty()
+                           ? RECT{0, 0, 0, 0}
+                           : window->PhysicalClientRegion(window->Update).Extents();
     const bool erase = window->EraseNeeded;
     window->Update = PixmanRegion();
     window->EraseNeeded = false;

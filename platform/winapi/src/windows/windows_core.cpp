@@ -36,6 +36,22 @@ RECT Window::ClientInWindow() const {
     return Offset(Client, -Rect.left, -Rect.top);
 }
 
+POINT Window::ScreenToClientPoint(POINT AScreen) const {
+    return {Mirrored() ? Client.right - AScreen.x : AScreen.x - Client.left,
+            AScreen.y - Client.top};
+}
+
+POINT Window::ClientToScreenPoint(POINT AClient) const {
+    return {Mirrored() ? Client.right - AClient.x : Client.left + AClient.x,
+            Client.top + AClient.y};
+}
+
+PixmanRegion Window::PhysicalClientRegion(const PixmanRegion& AClientRegion) const {
+    if (!Mirrored())
+        return AClientRegion;
+    return MirroredRegion(AClientRegion, std::max(0, Client.right - Client.left));
+}
+
 // ---- Frame geometry -----------------------------------------------------------------------
 
 FrameInsets FrameInsetsFor(DWORD AStyle, DWORD AExStyle, UINT ADpi) {
@@ -469,6 +485,10 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     cs.lpszName = lpWindowName;
     cs.lpszClass = lpClassName;
     cs.dwExStyle = dwExStyle;
+    // The process's default layout reaches the windows made with no owner (popups included),
+    // as Microsoft documents and Wine shows.
+    if (!hWndParent && (WM().DefaultLayout() & LAYOUT_RTL))
+        cs.dwExStyle |= WS_EX_LAYOUTRTL;
     return WM().Create(cs, cls);
 }
 
@@ -555,8 +575,7 @@ BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
     auto* w = WM().Get(hWnd);
     if (!w || !lpPoint)
         return FALSE;
-    lpPoint->x += w->Client.left;
-    lpPoint->y += w->Client.top;
+    *lpPoint = w->ClientToScreenPoint(*lpPoint);
     return TRUE;
 }
 
@@ -564,8 +583,45 @@ BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
     auto* w = WM().Get(hWnd);
     if (!w || !lpPoint)
         return FALSE;
-    lpPoint->x -= w->Client.left;
-    lpPoint->y -= w->Client.top;
+    *lpPoint = w->ScreenToClientPoint(*lpPoint);
+    return TRUE;
+}
+
+int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints) {
+    const auto* from = hWndFrom ? WM().Get(hWndFrom) : nullptr;
+    const auto* to = hWndTo ? WM().Get(hWndTo) : nullptr;
+    if ((hWndFrom && !from) || (hWndTo && !to) || (!lpPoints && cPoints > 0))
+        return 0;
+    const auto map = [&](POINT APoint) {
+        const POINT screen = from ? from->ClientToScreenPoint(APoint) : APoint;
+        return to ? to->ScreenToClientPoint(screen) : screen;
+    };
+    for (UINT i = 0; i < cPoints; ++i)
+        lpPoints[i] = map(lpPoints[i]);
+    const bool fromMirrored = from && from->Mirrored(), toMirrored = to && to->Mirrored();
+    // Two points with a mirrored window are a RECT; Microsoft documents that its left and right
+    // are swapped where needed so that left is not greater than right.
+    if (cPoints == 2 && (fromMirrored || toMirrored) && lpPoints[0].x > lpPoints[1].x)
+        std::swap(lpPoints[0].x, lpPoints[1].x);
+    // Each point is mapped to x + dx (or to -(x + dx) when exactly one window is mirrored),
+    // y + dy: the origin's image gives both.
+    const POINT origin = map(POINT{0, 0});
+    const int dx = fromMirrored != toMirrored ? -origin.x : origin.x;
+    return int(MAKELONG(WORD(SHORT(dx)), WORD(SHORT(origin.y))));
+}
+
+BOOL SetProcessDefaultLayout(DWORD dwDefaultLayout) {
+    // Microsoft documents 0 and LAYOUT_RTL as the only values (Wine takes any).
+    if (dwDefaultLayout & ~LAYOUT_RTL)
+        return FALSE;
+    WM().SetDefaultLayout(dwDefaultLayout);
+    return TRUE;
+}
+
+BOOL GetProcessDefaultLayout(DWORD* pdwDefaultLayout) {
+    if (!pdwDefaultLayout)
+        return FALSE;
+    *pdwDefaultLayout = WM().DefaultLayout();
     return TRUE;
 }
 
@@ -663,6 +719,7 @@ void WindowManager::Reset() {
     FScreen.reset();
     FDisplay.reset();
     FCascade = 0;
+    FDefaultLayout = 0;
     // The system input filter belongs to the system (the compositor), not to a test: it stays.
 }
 
