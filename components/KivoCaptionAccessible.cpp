@@ -41,13 +41,7 @@ bool Listed(const TKivoCaptionButton& AButton) {
     return AButton.Visible && !AButton.Bounds.IsEmpty();
 }
 
-VARIANT ChildVariant(LONG AChild) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = AChild;
-    return v;
-}
+using winutil::ChildVariant;
 
 } // namespace
 
@@ -154,60 +148,34 @@ public:
         });
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT AChild, VARIANT* ARole) override {
-        if (ARole == nullptr)
-            return E_POINTER;
-        VariantInit(ARole);
-        Child c;
-        const HRESULT hr = Find(AChild, c);
-        if (hr != S_OK)
-            return hr;
-        if (c.Kind == ChildKind::Standard)
-            return FStandard->get_accRole(ChildVariant(c.StandardId), ARole);
-        ARole->vt = VT_I4;
-        if (c.Kind == ChildKind::Self)
-            ARole->lVal = ROLE_SYSTEM_TITLEBAR;
-        else if (c.Button.Separator)
-            ARole->lVal = ROLE_SYSTEM_SEPARATOR;
-        else
-            ARole->lVal = c.Button.HasDropDown ? ROLE_SYSTEM_BUTTONMENU : ROLE_SYSTEM_PUSHBUTTON;
-        return S_OK;
+        return Ordinal(AChild, ARole, &IAccessible::get_accRole, ROLE_SYSTEM_TITLEBAR,
+                       [](const Child& C) -> long {
+                           if (C.Button.Separator)
+                               return ROLE_SYSTEM_SEPARATOR;
+                           return C.Button.HasDropDown ? ROLE_SYSTEM_BUTTONMENU
+                                                       : ROLE_SYSTEM_PUSHBUTTON;
+                       });
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT AChild, VARIANT* AState) override {
-        if (AState == nullptr)
-            return E_POINTER;
-        VariantInit(AState);
-        Child c;
-        const HRESULT hr = Find(AChild, c);
-        if (hr != S_OK)
-            return hr;
-        if (c.Kind == ChildKind::Standard)
-            return FStandard->get_accState(ChildVariant(c.StandardId), AState);
-        if (c.Kind == ChildKind::Self) {
-            if (FStandard != nullptr)
-                return FStandard->get_accState(ChildVariant(CHILDID_SELF), AState);
-            AState->vt = VT_I4;
-            AState->lVal = 0;
-            return S_OK;
-        }
-        const TKivoCaptionButton& b = c.Button;
-        long state = 0;
-        if (!b.Enabled)
-            state |= STATE_SYSTEM_UNAVAILABLE;
-        if (!b.Separator) {
-            if (b.Enabled)
-                state |= STATE_SYSTEM_FOCUSABLE;
-            if (b.Down)
-                state |= STATE_SYSTEM_PRESSED;
-            if (b.Hot)
-                state |= STATE_SYSTEM_HOTTRACKED;
-            if (b.HasDropDown)
-                state |= STATE_SYSTEM_HASPOPUP;
-            if (FBar->KeyboardFocus() == c.Index)
-                state |= STATE_SYSTEM_FOCUSED;
-        }
-        AState->vt = VT_I4;
-        AState->lVal = state;
-        return S_OK;
+        return Ordinal(AChild, AState, &IAccessible::get_accState, 0, [this](const Child& C) {
+            const TKivoCaptionButton& b = C.Button;
+            long state = 0;
+            if (!b.Enabled)
+                state |= STATE_SYSTEM_UNAVAILABLE;
+            if (!b.Separator) {
+                if (b.Enabled)
+                    state |= STATE_SYSTEM_FOCUSABLE;
+                if (b.Down)
+                    state |= STATE_SYSTEM_PRESSED;
+                if (b.Hot)
+                    state |= STATE_SYSTEM_HOTTRACKED;
+                if (b.HasDropDown)
+                    state |= STATE_SYSTEM_HASPOPUP;
+                if (FBar->KeyboardFocus() == C.Index)
+                    state |= STATE_SYSTEM_FOCUSED;
+            }
+            return state;
+        });
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT AChild, BSTR* AHelp) override {
         return Text(AChild, AHelp, &IAccessible::get_accHelp,
@@ -399,6 +367,29 @@ private:
         if (AId.lVal < 1 || AId.lVal > static_cast<LONG>(children.size()))
             return E_INVALIDARG;
         ATarget = children[static_cast<std::size_t>(AId.lVal - 1)];
+        return S_OK;
+    }
+
+    // An ordinal property (the role, the state): the standard object's for its parts and for the
+    // title bar itself, ASelf for the title bar where there is no standard object (Wine), AOwn's
+    // for the component's buttons.
+    template <class F>
+    HRESULT Ordinal(const VARIANT& AChild, VARIANT* AValue,
+                    HRESULT (STDMETHODCALLTYPE IAccessible::*AStandard)(VARIANT, VARIANT*),
+                    long ASelf, F AOwn) {
+        if (AValue == nullptr)
+            return E_POINTER;
+        VariantInit(AValue);
+        Child c;
+        const HRESULT hr = Find(AChild, c);
+        if (hr != S_OK)
+            return hr;
+        if (c.Kind == ChildKind::Standard)
+            return (FStandard->*AStandard)(ChildVariant(c.StandardId), AValue);
+        if (c.Kind == ChildKind::Self && FStandard != nullptr)
+            return (FStandard->*AStandard)(ChildVariant(CHILDID_SELF), AValue);
+        AValue->vt = VT_I4;
+        AValue->lVal = c.Kind == ChildKind::Self ? ASelf : AOwn(c);
         return S_OK;
     }
 

@@ -1630,14 +1630,6 @@ TEST_P(CaptionBarKeyboard, OnGlassTheCueKeepsOffTheCaptionButtons) {
 
 namespace {
 
-VARIANT ChildId(long AId) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = AId;
-    return v;
-}
-
 // What a screen reader reads of one child of the title bar.
 struct Read {
     std::u16string Name;
@@ -1650,23 +1642,23 @@ struct Read {
 Read ReadChild(IAccessible* ABar, long AChild) {
     Read r;
     BSTR text = nullptr;
-    if (ABar->get_accName(ChildId(AChild), &text) == S_OK && text != nullptr)
+    if (ABar->get_accName(winutil::ChildVariant(AChild), &text) == S_OK && text != nullptr)
         r.Name = winutil::Utf16(text);
     SysFreeString(text);
     text = nullptr;
-    if (ABar->get_accDefaultAction(ChildId(AChild), &text) == S_OK && text != nullptr)
+    if (ABar->get_accDefaultAction(winutil::ChildVariant(AChild), &text) == S_OK && text != nullptr)
         r.Action = winutil::Utf16(text);
     SysFreeString(text);
     VARIANT v;
     VariantInit(&v);
-    if (ABar->get_accRole(ChildId(AChild), &v) == S_OK)
+    if (ABar->get_accRole(winutil::ChildVariant(AChild), &v) == S_OK)
         r.Role = v.lVal;
     VariantClear(&v);
-    if (ABar->get_accState(ChildId(AChild), &v) == S_OK)
+    if (ABar->get_accState(winutil::ChildVariant(AChild), &v) == S_OK)
         r.State = v.lVal;
     VariantClear(&v);
     long x = 0, y = 0, w = 0, h = 0;
-    if (ABar->accLocation(&x, &y, &w, &h, ChildId(AChild)) == S_OK)
+    if (ABar->accLocation(&x, &y, &w, &h, winutil::ChildVariant(AChild)) == S_OK)
         r.Place = TRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + w),
                         static_cast<int>(y + h));
     return r;
@@ -1721,8 +1713,9 @@ TEST_P(CaptionBarKeyboard, AScreenReaderReadsTheButtonsBesideTheSystemsParts) {
         int lastRight = first.Place.Left;
         for (long i = 1; i <= count; ++i) {
             const Read r = ReadChild(bar, i);
-            if (i > own)
+            if (i > own) {
                 EXPECT_EQ(r.Name, system[i - own - 1]);
+            }
             EXPECT_GE(r.Place.Left, lastRight) << "child " << i << " left to right";
             lastRight = r.Place.Right;
             VARIANT hit;
@@ -1734,7 +1727,7 @@ TEST_P(CaptionBarKeyboard, AScreenReaderReadsTheButtonsBesideTheSystemsParts) {
         }
         VARIANT next;
         VariantInit(&next);
-        EXPECT_EQ(bar->accNavigate(NAVDIR_NEXT, ChildId(own), &next), S_OK);
+        EXPECT_EQ(bar->accNavigate(NAVDIR_NEXT, winutil::ChildVariant(own), &next), S_OK);
         EXPECT_EQ(next.lVal, own + 1) << "from the last button to the system's first part";
 
         // Hovered, then disabled, as the reader hears it.
@@ -1760,7 +1753,7 @@ TEST_P(CaptionBarKeyboard, DefaultActionsEventsAndAnObjectThatOutlivesItsForm) {
     IAccessible* bar = TitleBarOf(Window());
     ASSERT_NE(bar, nullptr);
     Events.clear();
-    EXPECT_EQ(bar->accDoDefaultAction(ChildId(1)), S_OK);
+    EXPECT_EQ(bar->accDoDefaultAction(winutil::ChildVariant(1)), S_OK);
     EXPECT_TRUE(Menus().empty()) << "posted: nothing runs inside the reader's call";
     sim::SetInputProvider([] { return sim::DismissMenu(); });
     sim::PumpMessages();
@@ -1773,7 +1766,7 @@ TEST_P(CaptionBarKeyboard, DefaultActionsEventsAndAnObjectThatOutlivesItsForm) {
         toolbar->SetOnClick(TKivoButtonEvent::FromLambda([&](TObject*, TKivoButton* AButton) {
             clicks += AButton == toolbar->Buttons()->Items(1);
         }));
-        EXPECT_EQ(bar->accDoDefaultAction(ChildId(2)), S_OK);
+        EXPECT_EQ(bar->accDoDefaultAction(winutil::ChildVariant(2)), S_OK);
         sim::PumpMessages();
         EXPECT_EQ(clicks, 1);
     }

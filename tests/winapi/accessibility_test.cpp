@@ -7,6 +7,7 @@
 #include "frame/frame.h"
 #include "gdi/rect_math.h"
 #include "winapi/oleacc.h"
+#include "winutil/Accessibility.h"
 
 #include <array>
 #include <string>
@@ -18,14 +19,6 @@ namespace wd = winapi::detail;
 namespace {
 
 // ---- Helpers --------------------------------------------------------------------------------
-
-VARIANT Child(long AId) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = AId;
-    return v;
-}
 
 // An interface pointer released when it goes.
 template <class T> class Com {
@@ -56,7 +49,8 @@ Box BoxOf(const RECT& ARect) {
 
 Box Location(IAccessible* AObject, long AChild) {
     Box b{-1, -1, -1, -1};
-    EXPECT_EQ(AObject->accLocation(&b[0], &b[1], &b[2], &b[3], Child(AChild)), S_OK);
+    EXPECT_EQ(AObject->accLocation(&b[0], &b[1], &b[2], &b[3], winutil::ChildVariant(AChild)),
+              S_OK);
     return b;
 }
 
@@ -68,7 +62,7 @@ struct Text {
 
 Text TextOf(HRESULT (IAccessible::*AGetter)(VARIANT, BSTR*), IAccessible* AObject, long AChild) {
     BSTR text = reinterpret_cast<BSTR>(1); // must be cleared whatever the answer
-    const HRESULT result = (AObject->*AGetter)(Child(AChild), &text);
+    const HRESULT result = (AObject->*AGetter)(winutil::ChildVariant(AChild), &text);
     Text out{result, text ? std::u16string(text, SysStringLen(text)) : u""};
     SysFreeString(text);
     return out;
@@ -77,7 +71,7 @@ Text TextOf(HRESULT (IAccessible::*AGetter)(VARIANT, BSTR*), IAccessible* AObjec
 LONG I4Of(HRESULT (IAccessible::*AGetter)(VARIANT, VARIANT*), IAccessible* AObject, long AChild) {
     VARIANT v;
     VariantInit(&v);
-    EXPECT_EQ((AObject->*AGetter)(Child(AChild), &v), S_OK);
+    EXPECT_EQ((AObject->*AGetter)(winutil::ChildVariant(AChild), &v), S_OK);
     EXPECT_EQ(v.vt, VT_I4);
     return v.lVal;
 }
@@ -334,9 +328,10 @@ TEST_F(Accessibility, AWindowThatDoesNotAnswerGetsTheStandardObjects) {
     EXPECT_EQ(titleBar->get_accChildCount(&count), S_OK);
     EXPECT_EQ(count, 5);
     IDispatch* element = reinterpret_cast<IDispatch*>(1);
-    EXPECT_EQ(titleBar->get_accChild(Child(INDEX_TITLEBAR_CLOSEBUTTON), &element), S_FALSE);
+    EXPECT_EQ(titleBar->get_accChild(winutil::ChildVariant(INDEX_TITLEBAR_CLOSEBUTTON), &element),
+              S_FALSE);
     EXPECT_EQ(element, nullptr) << "the buttons are elements, not objects";
-    EXPECT_EQ(titleBar->get_accChild(Child(CHILDID_SELF), &element), E_INVALIDARG);
+    EXPECT_EQ(titleBar->get_accChild(winutil::ChildVariant(CHILDID_SELF), &element), E_INVALIDARG);
 
     // Its parent is the window's object, whose own parent, the desktop, is not modelled.
     Com<IDispatch> parentDispatch;
@@ -395,12 +390,12 @@ TEST_F(Accessibility, WhatIsNotAnObjectOrNotAChildIsRefused) {
     VariantInit(&named);
     named.vt = VT_BSTR;
     named.bstrVal = nullptr;
-    for (const VARIANT& child : {Child(6), Child(-1), named}) {
+    for (const VARIANT& child : {winutil::ChildVariant(6), winutil::ChildVariant(-1), named}) {
         EXPECT_EQ(titleBar->get_accRole(child, &role), E_INVALIDARG);
         EXPECT_EQ(role.vt, VT_EMPTY);
         EXPECT_EQ(titleBar->accDoDefaultAction(child), E_INVALIDARG);
     }
-    EXPECT_EQ(titleBar->get_accRole(Child(CHILDID_SELF), nullptr), E_INVALIDARG);
+    EXPECT_EQ(titleBar->get_accRole(winutil::ChildVariant(CHILDID_SELF), nullptr), E_INVALIDARG);
 }
 
 // ---- The standard title bar in every look ----------------------------------------------------
@@ -537,7 +532,8 @@ TEST_F(Accessibility, ButtonsAWindowDoesNotShowOrCannotUse) {
         TextOf(&IAccessible::get_accDefaultAction, titleBar.get(), INDEX_TITLEBAR_MAXBUTTON).Result,
         S_FALSE);
     ClearLog();
-    EXPECT_EQ(titleBar->accDoDefaultAction(Child(INDEX_TITLEBAR_MAXBUTTON)), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(titleBar->accDoDefaultAction(winutil::ChildVariant(INDEX_TITLEBAR_MAXBUTTON)),
+              DISP_E_MEMBERNOTFOUND);
     sim::PumpMessages();
     EXPECT_TRUE(Seen({WM_SYSCOMMAND}).empty());
     EXPECT_FALSE(IsZoomed(noMax));
@@ -551,9 +547,11 @@ TEST_F(Accessibility, ButtonsAWindowDoesNotShowOrCannotUse) {
         EXPECT_EQ(StateOf(dialogBar.get(), id), STATE_SYSTEM_INVISIBLE) << id;
     EXPECT_EQ(StateOf(dialogBar.get(), INDEX_TITLEBAR_CLOSEBUTTON), STATE_SYSTEM_NORMAL);
     VARIANT end;
-    EXPECT_EQ(dialogBar->accNavigate(NAVDIR_FIRSTCHILD, Child(CHILDID_SELF), &end), S_OK);
+    EXPECT_EQ(dialogBar->accNavigate(NAVDIR_FIRSTCHILD, winutil::ChildVariant(CHILDID_SELF), &end),
+              S_OK);
     EXPECT_EQ(end.lVal, INDEX_TITLEBAR_CLOSEBUTTON);
-    EXPECT_EQ(dialogBar->accNavigate(NAVDIR_PREVIOUS, Child(INDEX_TITLEBAR_CLOSEBUTTON), &end),
+    EXPECT_EQ(dialogBar->accNavigate(NAVDIR_PREVIOUS,
+                                     winutil::ChildVariant(INDEX_TITLEBAR_CLOSEBUTTON), &end),
               S_FALSE);
     EXPECT_EQ(end.vt, VT_EMPTY);
 
@@ -594,7 +592,7 @@ TEST_F(Accessibility, NavigationWalksTheShownButtonsInARow) {
         SCOPED_TRACE("direction " + std::to_string(c.Dir) + " from " + std::to_string(c.Start));
         VARIANT end;
         end.vt = VT_BSTR;
-        EXPECT_EQ(titleBar->accNavigate(c.Dir, Child(c.Start), &end), c.Result);
+        EXPECT_EQ(titleBar->accNavigate(c.Dir, winutil::ChildVariant(c.Start), &end), c.Result);
         if (c.End) {
             EXPECT_EQ(end.vt, VT_I4);
             EXPECT_EQ(end.lVal, c.End);
@@ -613,7 +611,7 @@ TEST_F(Accessibility, DefaultActionsPostTheButtonsCommands) {
 
     // Posted: nothing happens until the queue is pumped.
     ClearLog();
-    EXPECT_EQ(titleBar->accDoDefaultAction(Child(INDEX_TITLEBAR_MINBUTTON)), S_OK);
+    EXPECT_EQ(titleBar->accDoDefaultAction(winutil::ChildVariant(INDEX_TITLEBAR_MINBUTTON)), S_OK);
     EXPECT_TRUE(Seen({WM_SYSCOMMAND}).empty());
     EXPECT_FALSE(IsIconic(h));
     sim::PumpMessages();
@@ -621,35 +619,38 @@ TEST_F(Accessibility, DefaultActionsPostTheButtonsCommands) {
     EXPECT_TRUE(IsIconic(h));
 
     ShowWindow(h, SW_RESTORE);
-    EXPECT_EQ(titleBar->accDoDefaultAction(Child(INDEX_TITLEBAR_MAXBUTTON)), S_OK);
+    EXPECT_EQ(titleBar->accDoDefaultAction(winutil::ChildVariant(INDEX_TITLEBAR_MAXBUTTON)), S_OK);
     sim::PumpMessages();
     EXPECT_TRUE(IsZoomed(h));
     EXPECT_EQ(TextOf(&IAccessible::get_accName, titleBar.get(), INDEX_TITLEBAR_MAXBUTTON).Value,
               u"Restore");
-    EXPECT_EQ(titleBar->accDoDefaultAction(Child(INDEX_TITLEBAR_MAXBUTTON)), S_OK);
+    EXPECT_EQ(titleBar->accDoDefaultAction(winutil::ChildVariant(INDEX_TITLEBAR_MAXBUTTON)), S_OK);
     sim::PumpMessages();
     EXPECT_FALSE(IsZoomed(h));
 
-    EXPECT_EQ(titleBar->accDoDefaultAction(Child(INDEX_TITLEBAR_HELPBUTTON)),
+    EXPECT_EQ(titleBar->accDoDefaultAction(winutil::ChildVariant(INDEX_TITLEBAR_HELPBUTTON)),
               DISP_E_MEMBERNOTFOUND);
-    EXPECT_EQ(titleBar->accDoDefaultAction(Child(CHILDID_SELF)), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(titleBar->accDoDefaultAction(winutil::ChildVariant(CHILDID_SELF)),
+              DISP_E_MEMBERNOTFOUND);
 
-    EXPECT_EQ(titleBar->accDoDefaultAction(Child(INDEX_TITLEBAR_CLOSEBUTTON)), S_OK);
+    EXPECT_EQ(titleBar->accDoDefaultAction(winutil::ChildVariant(INDEX_TITLEBAR_CLOSEBUTTON)),
+              S_OK);
     EXPECT_TRUE(IsWindow(h));
     sim::PumpMessages();
     EXPECT_FALSE(IsWindow(h));
 
     // The client still holds the object; it answers that its window is gone.
     VARIANT v;
-    EXPECT_EQ(titleBar->get_accRole(Child(CHILDID_SELF), &v), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(titleBar->get_accRole(winutil::ChildVariant(CHILDID_SELF), &v), CO_E_OBJNOTCONNECTED);
     EXPECT_EQ(v.vt, VT_EMPTY);
     long count = -1, x, y, cx, cy;
     EXPECT_EQ(titleBar->get_accChildCount(&count), CO_E_OBJNOTCONNECTED);
-    EXPECT_EQ(titleBar->accLocation(&x, &y, &cx, &cy, Child(CHILDID_SELF)), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(titleBar->accLocation(&x, &y, &cx, &cy, winutil::ChildVariant(CHILDID_SELF)),
+              CO_E_OBJNOTCONNECTED);
     EXPECT_EQ(TextOf(&IAccessible::get_accName, titleBar.get(), INDEX_TITLEBAR_CLOSEBUTTON).Result,
               CO_E_OBJNOTCONNECTED);
     EXPECT_EQ(titleBar->accHitTest(200, 110, &v), CO_E_OBJNOTCONNECTED);
-    EXPECT_EQ(titleBar->accDoDefaultAction(Child(INDEX_TITLEBAR_CLOSEBUTTON)),
+    EXPECT_EQ(titleBar->accDoDefaultAction(winutil::ChildVariant(INDEX_TITLEBAR_CLOSEBUTTON)),
               CO_E_OBJNOTCONNECTED);
     IDispatch* parent = nullptr;
     EXPECT_EQ(titleBar->get_accParent(&parent), CO_E_OBJNOTCONNECTED);

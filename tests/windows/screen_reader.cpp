@@ -48,24 +48,14 @@ std::vector<Expected> TableFor(const std::string& AProgram) {
         return {{L"Menu", ROLE_SYSTEM_BUTTONMENU, menu}};
     // barshow's separators show nothing and take no place on the screen: not listed.
     // barshow-lists' stand as high as the list's images: separators.
-    std::vector<Expected> bar = {{L"Demo app", ROLE_SYSTEM_BUTTONMENU, menu},
-                                 {nullptr, ROLE_SYSTEM_SEPARATOR, 0},
-                                 {L"New", ROLE_SYSTEM_PUSHBUTTON, push},
-                                 {L"Open", ROLE_SYSTEM_PUSHBUTTON, push},
-                                 {L"Save", ROLE_SYSTEM_PUSHBUTTON, push},
-                                 {nullptr, ROLE_SYSTEM_SEPARATOR, 0},
-                                 {L"Help", ROLE_SYSTEM_PUSHBUTTON, push}};
+    std::vector<Expected> bar = {
+        {L"Demo app", ROLE_SYSTEM_BUTTONMENU, menu}, {nullptr, ROLE_SYSTEM_SEPARATOR, 0},
+        {L"New", ROLE_SYSTEM_PUSHBUTTON, push},      {L"Open", ROLE_SYSTEM_PUSHBUTTON, push},
+        {L"Save", ROLE_SYSTEM_PUSHBUTTON, push},     {nullptr, ROLE_SYSTEM_SEPARATOR, 0},
+        {L"Help", ROLE_SYSTEM_PUSHBUTTON, push}};
     if (AProgram == "barshow")
         bar = {bar[0], bar[2], bar[3], bar[4], bar[6]};
     return bar;
-}
-
-VARIANT Child(long AId) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = AId;
-    return v;
 }
 
 struct FindData {
@@ -126,14 +116,14 @@ void CheckTitleBar(HWND AForm, const std::vector<Expected>& ATable) {
     for (long i = 1; i <= count; ++i) {
         const std::string at = "child " + std::to_string(i) + ": ";
         BSTR name = nullptr;
-        bar->get_accName(Child(i), &name);
+        bar->get_accName(winutil::ChildVariant(i), &name);
         VARIANT role, state;
         VariantInit(&role);
         VariantInit(&state);
-        bar->get_accRole(Child(i), &role);
-        bar->get_accState(Child(i), &state);
+        bar->get_accRole(winutil::ChildVariant(i), &role);
+        bar->get_accState(winutil::ChildVariant(i), &state);
         long x = 0, y = 0, w = 0, h = 0;
-        const HRESULT located = bar->accLocation(&x, &y, &w, &h, Child(i));
+        const HRESULT located = bar->accLocation(&x, &y, &w, &h, winutil::ChildVariant(i));
         std::printf("%s'%s' role 0x%lx state 0x%lx at %ld %ld %ldx%ld\n", at.c_str(),
                     Narrow(name).c_str(), role.lVal, state.lVal, x, y, w, h);
         if (i <= static_cast<long>(ATable.size())) {
@@ -167,13 +157,13 @@ void CheckTitleBar(HWND AForm, const std::vector<Expected>& ATable) {
 
     // The first button's default action opens its menu in the program.
     BSTR action = nullptr;
-    bar->get_accDefaultAction(Child(1), &action);
+    bar->get_accDefaultAction(winutil::ChildVariant(1), &action);
     if (action == nullptr || std::wstring(action) != L"Open")
         Fail("the first button's default action is '" + Narrow(action) + "', not 'Open'");
     SysFreeString(action);
     DWORD process = 0;
     GetWindowThreadProcessId(AForm, &process);
-    if (bar->accDoDefaultAction(Child(1)) != S_OK)
+    if (bar->accDoDefaultAction(winutil::ChildVariant(1)) != S_OK)
         Fail("the default action was refused");
     else if (WaitForWindow(process, L"#32768", 10) == nullptr)
         Fail("no menu opened");

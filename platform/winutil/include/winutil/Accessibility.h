@@ -11,6 +11,16 @@ namespace winutil {
 inline constexpr GUID IidAccessible{
     0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 
+// The VARIANT that names child AChild of an accessible object (CHILDID_SELF: the object
+// itself), as every IAccessible call takes it.
+inline VARIANT ChildVariant(LONG AChild) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = AChild;
+    return v;
+}
+
 // LresultFromObject hands the object to a client in another process through COM, which the
 // calling thread must have entered. A program that has not (nothing else of ours needs COM
 // for long) enters a single-threaded apartment on this thread the first time, and stays in it;
