@@ -28,8 +28,10 @@ public:
                          toolbar->DarkFrame() ? clWhite : clBlack, 0, false);
             return;
         }
+        // The system's caption text colour, as the frame writes its own caption.
         RECT rect = BtnRect;
         SetBkMode(TargetCanvas->Handle(), TRANSPARENT);
+        SetTextColor(TargetCanvas->Handle(), GetSysColor(COLOR_CAPTIONTEXT));
         DrawTextW(TargetCanvas->Handle(), winutil::Wide(AButton->Caption().c_str()),
                   static_cast<int>(AButton->Caption().size()), &rect, format);
     }
