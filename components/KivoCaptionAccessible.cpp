@@ -260,10 +260,17 @@ public:
                 to = count > 0 ? 1 : 0;
             else if (ADirection == NAVDIR_LASTCHILD)
                 to = count;
-        } else if (ADirection == NAVDIR_NEXT || ADirection == NAVDIR_RIGHT) {
-            to = from < count ? from + 1 : 0;
-        } else if (ADirection == NAVDIR_PREVIOUS || ADirection == NAVDIR_LEFT) {
-            to = from > 1 ? from - 1 : 0;
+        } else {
+            // The children stand in reading order; left and right are where they point, so a
+            // mirrored caption swaps them.
+            long direction = ADirection;
+            if (FBar->Metrics().RightToLeft &&
+                (direction == NAVDIR_LEFT || direction == NAVDIR_RIGHT))
+                direction = direction == NAVDIR_LEFT ? NAVDIR_RIGHT : NAVDIR_LEFT;
+            if (direction == NAVDIR_NEXT || direction == NAVDIR_RIGHT)
+                to = from < count ? from + 1 : 0;
+            else if (direction == NAVDIR_PREVIOUS || direction == NAVDIR_LEFT)
+                to = from > 1 ? from - 1 : 0;
         }
         if (to == 0)
             return S_FALSE;

@@ -123,11 +123,17 @@ void DrawCaptionBackground(TCanvas* ACanvas, HWND AWindow, const TKivoCaptionMet
 #endif
         return;
     }
-    const TColor start = active ? clActiveCaption : clInactiveCaption;
-    const TColor end = active ? clGradientActiveCaption : clGradientInactiveCaption;
+    TColor start = active ? clActiveCaption : clInactiveCaption;
+    TColor end = active ? clGradientActiveCaption : clGradientInactiveCaption;
+    // In reading order, the gradient starting at the icon: a mirrored caption runs it from the
+    // right.
     TRect gr = AMetrics.CaptionStrip();
-    if (AStrip.Right > gr.Right)
-        gr.Right = AStrip.Right;
+    const TRect strip = AMetrics.ForDirection(AStrip);
+    if (strip.Right > gr.Right)
+        gr.Right = strip.Right;
+    gr = AMetrics.ForDirection(gr);
+    if (AMetrics.RightToLeft)
+        std::swap(start, end);
     GradientFillCanvas(ACanvas, start, end, gr.Offset(-AStrip.Left, -AStrip.Top), gdHorizontal);
 }
 
@@ -453,7 +459,15 @@ void TKivoCaptionBar::Paint(int AIndex, bool AMaximized) {
     const winutil::WindowDC dc(window);
     if (dc.Get() == nullptr)
         return;
+    // A mirrored window's DC starts mirrored; the bar is laid out in physical coordinates and
+    // its pictures must not come out flipped.
+    SetLayout(dc.Get(), 0);
     const TRect wr(0, 0, m.Width, m.Height);
+    // The system's caption buttons over the caption's rows, and the caption up to them.
+    const TRect captionButtons =
+        m.ForDirection(TRect(m.CaptionButtonsLeft(), 0, m.Width, m.CyFrame + m.CyCaption));
+    const TRect beforeButtons =
+        m.ForDirection(TRect(0, 0, m.CaptionButtonsLeft(), m.CyFrame + m.CyCaption));
 
     if (FComposited) {
         RECT client{};
@@ -468,11 +482,12 @@ void TKivoCaptionBar::Paint(int AIndex, bool AMaximized) {
         const RECT fill = wr;
         FillRect(buffer.DC(), &fill, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         // The caption buttons belong to the compositor; nothing of the bar may cover them.
-        ExcludeClipRect(buffer.DC(), m.CaptionButtonsLeft(), 0, m.Width, cr.Top);
+        ExcludeClipRect(buffer.DC(), captionButtons.Left, 0, captionButtons.Right, cr.Top);
         FClient->DrawBarText(buffer.Canvas(), wr, AMaximized);
         FClient->DrawBarButtons(buffer.Canvas(), -1, TPoint());
-        // Above the client area and left of the caption buttons, as the buttons are clipped.
-        DrawKeyboardCue(buffer.Dib(), TPoint(), TRect(0, 0, m.CaptionButtonsLeft(), cr.Top));
+        // Above the client area and beside the caption buttons, as the buttons are clipped.
+        DrawKeyboardCue(buffer.Dib(), TPoint(),
+                        TRect(beforeButtons.Left, 0, beforeButtons.Right, cr.Top));
         BitBlt(dc.Get(), 0, 0, m.Width, m.Height, buffer.DC(), 0, 0, SRCCOPY);
         NotifyButtonChanges();
         return;
@@ -482,8 +497,10 @@ void TKivoCaptionBar::Paint(int AIndex, bool AMaximized) {
     if (AIndex < 0 && FShowCaption != kscpNone) {
         // The component draws or hides the caption: the whole strip up to the caption buttons
         // is its own, the same strip the system was kept out of.
-        r.Left = m.CxFrame;
-        r.Right = m.CaptionButtonsLeft();
+        const TRect strip =
+            m.ForDirection(TRect(m.CxFrame, r.Top, m.CaptionButtonsLeft(), r.Bottom));
+        r.Left = strip.Left;
+        r.Right = strip.Right;
     }
     // A hidden button, or a bar whose first button is hidden, has nothing to show.
     if (r.IsEmpty())
@@ -513,19 +530,22 @@ TRect TKivoCaptionBar::CaptionTextRect(const TRect& AWindow, const TRect& ABar,
         return TRect();
     const TKivoCaptionMetrics& m = FMetrics;
     const int icon = form->BorderStyle() != bsDialog ? m.CxSmIcon : 0;
+    // Worked out in reading order, from the icon's end of the caption, and handed back in the
+    // window's coordinates.
+    const TRect bar = m.ForDirection(ABar);
     TRect t;
     if (FShowCaption == kscpBeforeButtons) {
         t.Left = AWindow.Left + m.CxFrame + icon;
-        t.Right = ABar.Left - m.CxSmIcon;
+        t.Right = bar.Left - m.CxSmIcon;
     } else {
-        t.Left = AHasButtons ? ABar.Right + m.CxSmIcon : AWindow.Left + m.CxFrame + icon;
+        t.Left = AHasButtons ? bar.Right + m.CxSmIcon : AWindow.Left + m.CxFrame + icon;
         t.Right = AWindow.Left + m.CaptionButtonsLeft() - m.CxSmIcon;
     }
     if (t.Right <= t.Left || ABar.Bottom <= ABar.Top)
         return TRect();
     t.Top = ABar.Top;
     t.Bottom = ABar.Bottom;
-    return t;
+    return m.ForDirection(t);
 }
 
 void TKivoCaptionBar::DrawFormCaption(TCanvas* ACanvas, TRect AText, bool AMaximized) const {
@@ -533,7 +553,12 @@ void TKivoCaptionBar::DrawFormCaption(TCanvas* ACanvas, TRect AText, bool AMaxim
     if (form == nullptr || AText.IsEmpty())
         return;
     const HWND window = form->Handle();
-    const UINT format = cb::AlignmentFormat(FCaptionAlignment) | cb::kCaptionFormat;
+    // A mirrored caption reads right to left and its alignment mirrors: left is where the
+    // reader starts, beside the icon.
+    UINT format =
+        cb::AlignmentFormat(FMetrics.ForDirection(FCaptionAlignment)) | cb::kCaptionFormat;
+    if (FMetrics.RightToLeft)
+        format |= DT_RTLREADING;
     ACanvas->SetFont(FCaptionFont.get());
     ACanvas->Brush()->SetStyle(bsClear);
     const bool active = cb::ActiveForPainting(window);
@@ -569,8 +594,13 @@ void TKivoCaptionBar::DrawFormCaption(TCanvas* ACanvas, TRect AText, bool AMaxim
 
     ACanvas->Font()->SetColor(color);
     // The buffer begins at the top of the component's area; horizontally the text keeps its
-    // window position, so it stands SM_CXFRAME further right than on glass.
-    AText = AText.Offset(0, -AText.Top);
+    // window position, so it stands SM_CXFRAME further right than on glass. A mirrored window's
+    // buffer begins at the caption buttons' edge of the strip: the text is moved into it and
+    // stands SM_CXFRAME further left, the same picture mirrored.
+    int shift = 0;
+    if (FMetrics.RightToLeft)
+        shift = -(FMetrics.Width - FMetrics.CaptionButtonsLeft()) - FMetrics.CxFrame;
+    AText = AText.Offset(shift, -AText.Top);
     HDC dc = ACanvas->Handle();
     if (cb::StyleEnabled()) {
         DrawCompositedText(dc, FFormCaption, AText, format, color, 0);
@@ -620,8 +650,10 @@ void TKivoCaptionBar::StepHint(const String& AHint, const TPoint* AScreenAt) {
     }
     FHintWindow->SetHint(AHint);
     const String hint = FHintWindow->Hint();
-    const TRect r =
-        FHintWindow->CalcHintRect(Screen->Width(), hint, nullptr).Offset(cursor.x, cursor.y);
+    TRect r = FHintWindow->CalcHintRect(Screen->Width(), hint, nullptr).Offset(cursor.x, cursor.y);
+    // The keyboard's point is where the hint starts: its right end in a mirrored window.
+    if (AScreenAt != nullptr && FMetrics.RightToLeft)
+        r = r.Offset(-r.Width(), 0);
     FHintWindow->SetTag(static_cast<std::intptr_t>(GetTickCount()));
     FHintWindow->ActivateHint(r, hint);
 }
@@ -794,6 +826,15 @@ void TKivoCaptionBar::WindowProc(TMessage& AMessage) {
         return;
     }
 
+    // The window turned mirrored or back (WS_EX_LAYOUTRTL): the layout is read from the
+    // window at the next paint, which this asks for.
+    case WM_STYLECHANGED:
+        prev(AMessage);
+        if (*alive && FForm == form && form->HandleAllocated() &&
+            AMessage.WParam == static_cast<WPARAM>(GWL_EXSTYLE))
+            FClient->RefreshBar(TKivoRefresh::Frame);
+        return;
+
     // A setting changed while the program runs: the look, the measures and the font read
     // again, the bar laid out and painted in the new look.
     case WM_THEMECHANGED:
@@ -857,8 +898,10 @@ void TKivoCaptionBar::OnNcPaint(TMessage& AMessage, const TWndMethod& APrev, TCu
     TRect area = FClient->CaptionBarArea();
     if (FShowCaption != kscpNone) {
         // The component draws or hides the caption: the system keeps out of the whole strip.
-        area.Left = FMetrics.CxFrame;
-        area.Right = FMetrics.CaptionButtonsLeft();
+        const TRect strip = FMetrics.ForDirection(
+            TRect(FMetrics.CxFrame, area.Top, FMetrics.CaptionButtonsLeft(), area.Bottom));
+        area.Left = strip.Left;
+        area.Right = strip.Right;
     }
     const RECT screenArea = area.Offset(windowRect.left, windowRect.top);
     if (PaintFrameWithout(AMessage, APrev, window, screenArea))
@@ -891,7 +934,19 @@ void TKivoCaptionBar::DropDown(int AIndex, TCustomForm* AForm) {
     GetWindowRect(AForm->Handle(), &window);
     const TRect r = FClient->CaptionButton(AIndex).Bounds.Offset(window.left, window.top);
     // An item's handler may free the component, or detach it.
-    menu->Popup(r.Left, r.Bottom);
+    if (FMetrics.RightToLeft) {
+        // A mirrored window's menu reads right to left, its right edge under the button's.
+        // The menu keeps its own direction for other uses: it is given back if it is still the
+        // button's (a freed menu is no longer anyone's).
+        const TBiDiMode mode = menu->BiDiMode();
+        menu->SetBiDiMode(bdRightToLeft);
+        menu->Popup(r.Right, r.Bottom);
+        if (*alive && FForm == AForm && AIndex < FClient->CaptionButtonCount() &&
+            FClient->ButtonDropDownMenu(AIndex) == menu)
+            menu->SetBiDiMode(mode);
+    } else {
+        menu->Popup(r.Left, r.Bottom);
+    }
     if (!*alive || FForm != AForm)
         return;
     // The menu is closed: the button comes back up, then a hit test where the cursor really

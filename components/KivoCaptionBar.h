@@ -212,7 +212,8 @@ public:
 
     // ---- Hints
     // The hint clock, with AHint for the hovered button: starts waiting, shows, or expires.
-    // Shown under the cursor, or at AScreenAt (the keyboard's button) when given.
+    // Shown under the cursor, or at AScreenAt (the keyboard's button) when given: its top-left
+    // corner, or its top-right corner in a mirrored window.
     void StepHint(const String& AHint, const TPoint* AScreenAt = nullptr);
     bool HintWaiting() const { return FHintWindow != nullptr; }
     bool HintShowing() const { return FHintWindow != nullptr && !FHintWindow->Hint().empty(); }

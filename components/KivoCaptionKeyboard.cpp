@@ -5,8 +5,9 @@
 // Alt alone, is pressed and released. The engine then runs keyboard mode, a modal loop of its
 // own as the system's menu bar runs one, until the mode ends:
 //   key or event                          effect
-//   Left, Right                           the focus to the previous or next enabled button,
-//                                         round the ends
+//   Left, Right                           the focus to the enabled button on that side,
+//                                         round the ends (in a mirrored window Left is the
+//                                         next button)
 //   Home, End                             the first or the last enabled button
 //   Enter, Space                          a click (a drop-down button opens its menu); ends
 //   Down, Alt+Down                        a drop-down button opens its menu; ends
@@ -111,7 +112,9 @@ void TKivoCaptionBar::StepKeyboardHint() {
     const TKivoCaptionButton b = FClient->CaptionButton(FKeyFocus);
     RECT window{};
     GetWindowRect(form->Handle(), &window);
-    const TPoint at(window.left + b.Bounds.Left, window.top + b.Bounds.Bottom + FMetrics.Scale(2));
+    // Under the button's start: its left edge, or its right edge in a mirrored window.
+    const int x = FMetrics.RightToLeft ? b.Bounds.Right : b.Bounds.Left;
+    const TPoint at(window.left + x, window.top + b.Bounds.Bottom + FMetrics.Scale(2));
     const bool showing = HintShowing();
     StepHint(b.Hint, &at);
     // Once expired the hint stays away until the focus moves, as a hovered one does.
@@ -193,9 +196,12 @@ bool TKivoCaptionBar::KeyboardKey(const MSG& AMsg, TCustomForm* AForm, bool& APa
     case VK_CONTROL:
         return true;
     case VK_LEFT:
-    case VK_RIGHT:
-        MoveKeyboardFocus(NextFocusable(FKeyFocus, key == VK_LEFT ? -1 : 1));
+    case VK_RIGHT: {
+        // The arrows go where they point: in a mirrored window the next button is to the left.
+        const bool forwards = (key == VK_RIGHT) != FMetrics.RightToLeft;
+        MoveKeyboardFocus(NextFocusable(FKeyFocus, forwards ? 1 : -1));
         return true;
+    }
     case VK_HOME:
     case VK_END:
         MoveKeyboardFocus(NextFocusable(-1, key == VK_HOME ? 1 : -1));

@@ -20,21 +20,27 @@ TKivoCaptionMetrics TKivoCaptionMetrics::Read(HWND AWindow, TKivoFrameLook ALook
     if (AWindow != nullptr && GetWindowRect(AWindow, &window)) {
         m.Width = window.right - window.left;
         m.Height = window.bottom - window.top;
+        m.RightToLeft = (GetWindowLongPtrW(AWindow, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
         // The frame as the window has it: SM_CXFRAME leaves out the padded border for a
-        // program made for Vista and later, and Windows 10 adds one.
+        // program made for Vista and later, and Windows 10 adds one. A mirrored window's
+        // client origin is the client area's right edge.
         POINT origin{0, 0};
-        if (!IsIconic(AWindow) && ClientToScreen(AWindow, &origin) && origin.x > window.left) {
-            const int frame = static_cast<int>(origin.x - window.left);
-            m.CyFrame += frame - m.CxFrame;
-            m.CxFrame = frame;
+        if (!IsIconic(AWindow) && ClientToScreen(AWindow, &origin)) {
+            const LONG frame = m.RightToLeft ? window.right - origin.x : origin.x - window.left;
+            if (frame > 0) {
+                m.CyFrame += static_cast<int>(frame) - m.CxFrame;
+                m.CxFrame = static_cast<int>(frame);
+            }
         }
     }
     m.Look = ALook;
     m.Maximized = AMaximized;
     m.Flat = ALook == TKivoFrameLook::Composited && winutil::IsWindows10OrLater();
+    // The caption buttons' bounds are physical window coordinates: in a mirrored window they
+    // lie at the left, and where they begin in reading order is their right edge, mirrored.
     RECT buttons{};
     if (m.Flat && winutil::FlatFrameCaptionButtons(AWindow, buttons))
-        m.ButtonsLeft = buttons.left;
+        m.ButtonsLeft = m.RightToLeft ? m.Width - buttons.right : buttons.left;
     return m;
 }
 
@@ -43,7 +49,7 @@ int TKivoCaptionMetrics::Scale(int AValue) const {
 }
 
 TKivoBarLayout::TKivoBarLayout(const TKivoCaptionMetrics& AMetrics, const TKivoBarOptions& AOptions)
-    : FOptions(AOptions) {
+    : FMetrics(AMetrics), FOptions(AOptions) {
     const bool maximized = AMetrics.LaidOutMaximized();
     const bool composited = AMetrics.Look == TKivoFrameLook::Composited;
     if (maximized) {
@@ -104,5 +110,5 @@ TKivoSlot TKivoBarLayout::Place(int AIndex, const TKivoSlotInput& AButton) {
 
     const TKivoSlot slot{cover.Offset(FSum, 0), rect.Offset(FSum, 0)};
     FSum += slot.Cover.Width();
-    return slot;
+    return TKivoSlot{FMetrics.ForDirection(slot.Cover), FMetrics.ForDirection(slot.Button)};
 }

@@ -6,7 +6,13 @@
 // Window coordinates throughout: the origin is the top-left corner of the window rectangle.
 // Each button gets two rectangles: the cover rectangle, its whole slot from the top of the bar
 // to the last row of the caption, and the button rectangle, where its picture is drawn and the
-// mouse hits it. Buttons stand edge to edge from the left frame; hidden ones take no room.
+// mouse hits it. Buttons stand edge to edge from the caption's start; hidden ones take no room.
+//
+// A mirrored window (WS_EX_LAYOUTRTL) has its caption the other way round: the icon at the
+// right, the caption buttons at the left. The metrics and the layout think in reading order,
+// as if the window read left to right, and every rectangle they hand out goes through
+// TKivoCaptionMetrics::ForDirection once, into the window's own (physical) coordinates, which
+// are what painting, hit testing and the published rectangles use.
 
 #include "KivoCommon.h"
 
@@ -39,6 +45,8 @@ struct TKivoCaptionMetrics {
     // caption buttons where the compositor says (ButtonsLeft).
     bool Flat = false;
     int ButtonsLeft = -1; // where the caption buttons begin; -1: three of SM_CXSIZE
+    // The window reads right to left (WS_EX_LAYOUTRTL): its caption is mirrored.
+    bool RightToLeft = false;
 
     // The system's measures and AWindow's size (nil: none), with the look and placement the
     // caller found. The frame's thickness is the window's real one, its client area's offset,
@@ -60,13 +68,30 @@ struct TKivoCaptionMetrics {
     bool LaidOutMaximized() const { return Themed() && Maximized; }
     // The last row of the caption, exclusive: where every slot of the bar ends.
     int CoverBottom() const { return CyFrame + CyCaption - 1; }
-    // Where the system's caption buttons begin.
+    // Where the system's caption buttons begin, in reading order.
     int CaptionButtonsLeft() const {
         return ButtonsLeft >= 0 ? ButtonsLeft : Width - CxFrame - 3 * CxSize;
     }
-    // The caption from the left frame up to the caption buttons, over the caption's height.
+    // The caption from the frame up to the caption buttons, over the caption's height, in
+    // reading order.
     TRect CaptionStrip() const {
         return TRect(CxFrame, CyFrame, CaptionButtonsLeft(), CyFrame + CyCaption);
+    }
+    // AReading, a rectangle in reading order, in the window's coordinates: mirrored within the
+    // window's width when the window reads right to left, else as it is. Its own inverse, so
+    // it also turns a window rectangle into reading order. An all-zero rectangle (a hidden
+    // button's) stays all zero.
+    TRect ForDirection(const TRect& AReading) const {
+        if (!RightToLeft || AReading == TRect())
+            return AReading;
+        return TRect(Width - AReading.Right, AReading.Top, Width - AReading.Left, AReading.Bottom);
+    }
+    // A horizontal alignment in reading order as the window shows it: left and right swap in
+    // a mirrored window.
+    TAlignment ForDirection(TAlignment AReading) const {
+        if (!RightToLeft || AReading == taCenter)
+            return AReading;
+        return AReading == taLeftJustify ? taRightJustify : taLeftJustify;
     }
 };
 
@@ -98,8 +123,8 @@ class TKivoBarLayout {
 public:
     TKivoBarLayout(const TKivoCaptionMetrics& AMetrics, const TKivoBarOptions& AOptions);
 
-    // The slot of button AIndex (collection order), after every button before it was placed.
-    // A hidden button gets all-zero rectangles and takes no room.
+    // The slot of button AIndex (collection order), after every button before it was placed,
+    // in the window's coordinates. A hidden button gets all-zero rectangles and takes no room.
     TKivoSlot Place(int AIndex, const TKivoSlotInput& AButton);
 
     // The small pictures are drawn when the first button's picture does not fit between the
@@ -109,6 +134,7 @@ public:
     }
 
 private:
+    TKivoCaptionMetrics FMetrics; // a copy: a layout may outlive the metrics it was given
     TKivoBarOptions FOptions;
     TRect FCover;  // the first slot's cover rectangle, zero width
     int FStep = 0; // the automatic offset

@@ -67,12 +67,14 @@ TRect TKivoToolbar::GetButtonRect(TKivoButton* AButton, TKivoButtonArea AArea) c
     const int count = FButtons->Count();
     if (count == 0)
         return TRect();
-    // First and last by index, visible or not.
+    // First and last by index, visible or not, in reading order: a mirrored window's bar runs
+    // from the first button's right edge leftwards.
+    const TKivoCaptionMetrics& m = FBar.Metrics();
     const TKivoButton* first = FButtons->GetItem(0);
     const TKivoButton* last = FButtons->GetItem(count - 1);
-    TRect bar = cover ? first->FCvrRect : first->FBtnRect;
-    bar.Right = cover ? last->FCvrRect.Right : last->FBtnRect.Right;
-    return bar;
+    TRect bar = m.ForDirection(cover ? first->FCvrRect : first->FBtnRect);
+    bar.Right = m.ForDirection(cover ? last->FCvrRect : last->FBtnRect).Right;
+    return m.ForDirection(bar);
 }
 
 TRect TKivoToolbar::GetDisplayRect(TKivoButton* AButton, TKivoButtonArea AArea) const {

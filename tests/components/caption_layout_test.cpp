@@ -152,6 +152,44 @@ TEST_P(CaptionLayout, PlacesTheButtonsEdgeToEdge) {
     EXPECT_EQ(TKivoBarLayout::SmallSize(slots[0], kButtons[0].Height), c.Small);
 }
 
+// A mirrored window's bar is the left-to-right bar mirrored within the window's width, row by
+// row: it starts beside the icon at the right and grows leftwards; hidden buttons stay all zero.
+TEST_P(CaptionLayout, MirroredWindowMirrorsEverySlot) {
+    const LayoutCase& c = GetParam();
+    TKivoCaptionMetrics m = Metrics(c.Look, c.Maximized);
+    m.RightToLeft = true;
+    TKivoBarLayout layout(m, TKivoBarOptions{TPoint(2, 3), TPoint(5, 1), c.AutoOffset});
+    auto mirrored = [](const TRect& ARect) {
+        return ARect == TRect()
+                   ? ARect
+                   : TRect(600 - ARect.Right, ARect.Top, 600 - ARect.Left, ARect.Bottom);
+    };
+    std::array<TKivoSlot, 4> slots{};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        slots[i] = layout.Place(i, kButtons[i]);
+        EXPECT_EQ(slots[i].Cover, mirrored(c.Expected[i].Cover));
+        EXPECT_EQ(slots[i].Button, mirrored(c.Expected[i].Button));
+    }
+    EXPECT_EQ(TKivoBarLayout::SmallSize(slots[0], kButtons[0].Height), c.Small);
+}
+
+TEST(CaptionMetrics, ForDirectionMirrorsOnlyInAMirroredWindow) {
+    TKivoCaptionMetrics m = Metrics(TKivoFrameLook::Classic, false);
+    const TRect r(10, 2, 40, 20);
+    EXPECT_EQ(m.ForDirection(r), r);
+    EXPECT_EQ(m.ForDirection(taLeftJustify), taLeftJustify);
+    m.RightToLeft = true;
+    EXPECT_EQ(m.ForDirection(r), TRect(560, 2, 590, 20));
+    EXPECT_EQ(m.ForDirection(m.ForDirection(r)), r);
+    EXPECT_EQ(m.ForDirection(TRect()), TRect());
+    EXPECT_EQ(m.ForDirection(taLeftJustify), taRightJustify);
+    EXPECT_EQ(m.ForDirection(taRightJustify), taLeftJustify);
+    EXPECT_EQ(m.ForDirection(taCenter), taCenter);
+    // The strip stays in reading order; in the window it lies right of the caption buttons.
+    EXPECT_EQ(m.ForDirection(m.CaptionStrip()), TRect(86, 8, 592, 30));
+}
+
 TEST(CaptionMetrics, TheCaptionStripEndsAtTheCaptionButtons) {
     const TKivoCaptionMetrics m = Metrics(TKivoFrameLook::Classic, false);
     EXPECT_EQ(m.CaptionButtonsLeft(), 600 - 8 - 3 * 26);

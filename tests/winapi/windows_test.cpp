@@ -457,6 +457,39 @@ TEST_F(Windows, WindowLongsAndAReplacedProcedure) {
     EXPECT_EQ(GetWindowLongPtrW(h, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(subclass));
 }
 
+// As Wine shows: both messages come also when nothing changes; while changing, the window may
+// amend the new styles, and what it leaves is what the window gets.
+TEST_F(Windows, SettingAStyleSendsStyleChangingAndChangedWithTheStyles) {
+    HWND h = MakeWindow(0, 0, 100, 100);
+    static std::vector<STYLESTRUCT> heard;
+    heard.clear();
+    Overrides()[h] = [](HWND, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
+        if ((m == WM_STYLECHANGING || m == WM_STYLECHANGED) && w == WPARAM(GWL_EXSTYLE)) {
+            auto* styles = reinterpret_cast<STYLESTRUCT*>(l);
+            heard.push_back(*styles);
+            if (m == WM_STYLECHANGING)
+                styles->styleNew |= WS_EX_TOOLWINDOW;
+        }
+        return std::nullopt;
+    };
+    const auto old = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_EXSTYLE));
+    ClearLog();
+    EXPECT_EQ(SetWindowLongPtrW(h, GWL_EXSTYLE, LONG_PTR(old | WS_EX_LAYOUTRTL)), LONG_PTR(old));
+    EXPECT_EQ(Messages(h), (std::vector<UINT>{WM_STYLECHANGING, WM_STYLECHANGED}));
+    const DWORD amended = old | WS_EX_LAYOUTRTL | WS_EX_TOOLWINDOW;
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrW(h, GWL_EXSTYLE)), amended);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].styleOld, old);
+    EXPECT_EQ(heard[0].styleNew, old | WS_EX_LAYOUTRTL);
+    EXPECT_EQ(heard[1].styleOld, old);
+    EXPECT_EQ(heard[1].styleNew, amended);
+
+    ClearLog();
+    SetWindowLongPtrW(h, GWL_STYLE, GetWindowLongPtrW(h, GWL_STYLE));
+    EXPECT_EQ(Messages(h), (std::vector<UINT>{WM_STYLECHANGING, WM_STYLECHANGED}));
+    EXPECT_EQ(FLog[0].WParam, WPARAM(GWL_STYLE));
+}
+
 TEST_F(Windows, TextGoesThroughWmSetTextAndWmGetTextWithTruncation) {
     HWND h = MakeWindow(0, 0, 100, 100);
     ClearLog();

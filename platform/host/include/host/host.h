@@ -1,7 +1,7 @@
 #pragma once
 // Running a program. Every program takes the same options:
 //
-//   <program> [--headless] [--script FILE] [--out DIR]
+//   <program> [--headless] [--rtl] [--script FILE] [--out DIR]
 //             [--composition on|off] [--themes on|off]
 //             [--windows-version 6.0|6.1|10.0|10.0.BUILD] [--app-mode light|dark]
 //             [--screen WIDTHxHEIGHT] [--dpi 96..480] [--second-monitor WIDTHxHEIGHT@DPI]
@@ -12,6 +12,11 @@
 //
 // --screen sets the primary monitor's size (1280x800 unless given) and --dpi its DPI (96 is
 // 100 %, 144 is 150 %); --second-monitor adds a monitor to the right of it, e.g. 1280x800@192.
+//
+// --rtl mirrors the program's windows, as for a right-to-left reader: the process's default
+// layout is LAYOUT_RTL before the program makes them (SetProcessDefaultLayout), so every window
+// without an owner is made WS_EX_LAYOUTRTL. Scripts' window points stay physical: x counts from
+// the window's left edge as it shows.
 //
 // On the simulated desktop: without --headless and with a display the window host shows the
 // simulated screen in an SDL window and feeds the real mouse and keyboard into it; otherwise
@@ -34,6 +39,7 @@ namespace host {
 
 struct Options {
     bool Headless = false;
+    bool RightToLeft = false; // --rtl
     std::string Script; // empty: none
     std::string OutDir; // empty: not given (the tour's own fresh folder, or the current one)
     bool Composition = true;

@@ -8,7 +8,8 @@ namespace host {
 namespace {
 
 constexpr const char* Usage =
-    "usage: [--headless] [--script FILE] [--out DIR] [--composition on|off] [--themes on|off] "
+    "usage: [--headless] [--rtl] [--script FILE] [--out DIR] [--composition on|off] "
+    "[--themes on|off] "
     "[--windows-version 6.0|6.1|10.0|10.0.BUILD] [--app-mode light|dark] "
     "[--screen WIDTHxHEIGHT] [--dpi 96..480] [--second-monitor WIDTHxHEIGHT@DPI]";
 
@@ -87,6 +88,10 @@ bool ParseOptions(int AArgc, const char* const* AArgv, Options& AOptions, std::s
         const std::string_view option = AArgv[i] ? AArgv[i] : "";
         if (option == "--headless") {
             options.Headless = true;
+            continue;
+        }
+        if (option == "--rtl") {
+            options.RightToLeft = true;
             continue;
         }
         const bool desktopOnly = option == "--composition" || option == "--themes" ||

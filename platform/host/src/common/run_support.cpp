@@ -25,9 +25,12 @@ int Fail(const std::string& AProgramName, const std::string& AMessage, int AStat
     return AStatus;
 }
 
-bool RunBody(const Program& AProgram, std::string& AError) {
+bool RunBody(const Program& AProgram, const Options& AOptions, std::string& AError) {
     if (!AProgram.Body)
         return true;
+    // Before the program makes its first window, which takes the layout when it is made.
+    if (AOptions.RightToLeft)
+        SetProcessDefaultLayout(LAYOUT_RTL);
     try {
         AProgram.Body();
     } catch (const std::exception& e) {

@@ -24,7 +24,8 @@ RunInfo& LastRunRecord();
 int Fail(const std::string& AProgramName, const std::string& AMessage, int AStatus = 2);
 // Runs the program's body. An exception that leaves it (a form resource that cannot be read,
 // say) ends the run with its message in AError instead of ending the process unexplained.
-bool RunBody(const Program& AProgram, std::string& AError);
+// With --rtl the process's windows are mirrored from here on.
+bool RunBody(const Program& AProgram, const Options& AOptions, std::string& AError);
 bool ReadFile(const std::string& APath, std::string& AText);
 // A new, empty folder of this run's own under the temporary folder, named
 // "<program>-tour-XXXXXX": two runs, or two users, never write into each other's pictures.

@@ -43,23 +43,33 @@ std::string Numbers(const RECT& ARect) {
 
 // The "layout" lines, all in the main form's window rectangle:
 //   layout: window W H client L T R B caption L T R B
-//   button: L T R B command|menu|separator     (each caption-bar button, left to right)
+//   button: L T R B command|menu|separator     (each caption-bar button, in the bar's order:
+//                                              left to right, right to left when mirrored)
 // The caption band runs from the frame to the system's caption buttons, as the system metrics
 // at the window's DPI place them (three buttons, SM_CXSIZE each, at the client area's right
-// edge), or on Windows 10 and 11 where the compositor says they begin.
+// edge, its left edge in a mirrored window), or on Windows 10 and 11 where the compositor says
+// they are.
 void ReportLayout(ScriptTarget& ATarget, HWND AMain) {
     RECT window{}, client{};
     GetWindowRect(AMain, &window);
     GetClientRect(AMain, &client);
     POINT origin{0, 0};
     ClientToScreen(AMain, &origin);
-    const int left = origin.x - window.left, top = origin.y - window.top;
+    // A mirrored window's client origin is the client area's right edge.
+    const bool mirrored = (GetWindowLongPtrW(AMain, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+    const int left = mirrored ? origin.x - client.right - window.left : origin.x - window.left;
+    const int top = origin.y - window.top;
     const RECT inWindow{left, top, left + client.right, top + client.bottom};
     const UINT dpi = winutil::DpiForWindow(AMain);
+    const int buttonsWidth = 3 * winutil::MetricForDpi(SM_CXSIZE, dpi);
     RECT caption{inWindow.left, inWindow.top - winutil::MetricForDpi(SM_CYCAPTION, dpi),
-                 inWindow.right - 3 * winutil::MetricForDpi(SM_CXSIZE, dpi), inWindow.top};
-    if (RECT buttons{}; winutil::FlatFrameCaptionButtons(AMain, buttons))
-        caption.right = buttons.left;
+                 inWindow.right, inWindow.top};
+    RECT buttons{};
+    const bool flat = winutil::FlatFrameCaptionButtons(AMain, buttons);
+    if (mirrored)
+        caption.left = flat ? buttons.right : caption.left + buttonsWidth;
+    else
+        caption.right = flat ? buttons.left : caption.right - buttonsWidth;
     ATarget.Emit("layout: window " + std::to_string(window.right - window.left) + " " +
                  std::to_string(window.bottom - window.top) + " client " + Numbers(inWindow) +
                  " caption " + Numbers(caption));

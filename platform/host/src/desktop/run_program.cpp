@@ -102,7 +102,7 @@ int RunProgram(int AArgc, const char* const* AArgv, const Program& AProgram) {
         });
     }
 
-    const bool bodyRan = detail::RunBody(AProgram, error);
+    const bool bodyRan = detail::RunBody(AProgram, options, error);
 
     run.Windowed = windowed;
     run.FramesPresented = window ? window->FramesPresented() : 0;

@@ -25,7 +25,7 @@ int RunProgram(int AArgc, const char* const* AArgv, const Program& AProgram) {
 
     const bool scripted = options.Headless || !options.Script.empty();
     if (!scripted)
-        return detail::RunBody(AProgram, error) ? 0 : Fail(name, error, 1);
+        return detail::RunBody(AProgram, options, error) ? 0 : Fail(name, error, 1);
     std::vector<ScriptCommand> commands;
     std::string scriptName;
     bool playsTour = false;
@@ -36,7 +36,7 @@ int RunProgram(int AArgc, const char* const* AArgv, const Program& AProgram) {
     detail::ScriptDriver driver(options, AProgram, std::move(commands));
     if (!driver.Start())
         return Fail(name, "cannot start the script on this system");
-    const bool bodyRan = detail::RunBody(AProgram, error);
+    const bool bodyRan = detail::RunBody(AProgram, options, error);
     driver.Stop();
 
     run.CommandsRun = driver.CommandsRun();

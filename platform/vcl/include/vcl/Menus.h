@@ -188,9 +188,16 @@ class TPopupMenu : public TMenu {
 public:
     explicit TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
 
-    // Shows the menu with its top-left corner at screen point (AX, AY) and returns when the
-    // menu has closed; then clicks the chosen item, if any. OnPopup runs first.
+    // Shows the menu at screen point (AX, AY) and returns when the menu has closed; then
+    // clicks the chosen item, if any. OnPopup runs first. The point is the menu's top-left
+    // corner, or as Alignment says. With BiDiMode bdRightToLeft the menu is laid out right to
+    // left and its alignment mirrors: paLeft puts its right edge at AX, where a right-to-left
+    // reader starts; bdRightToLeftNoAlign lays it out so but keeps the alignment's side.
     virtual void Popup(int AX, int AY);
+    TPopupAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TPopupAlignment AValue) { FAlignment = AValue; }
+    TBiDiMode BiDiMode() const { return FBiDiMode; }
+    void SetBiDiMode(TBiDiMode AValue) { FBiDiMode = AValue; }
     const TNotifyEvent& OnPopup() const { return FOnPopup; }
     void SetOnPopup(const TNotifyEvent& AValue) { FOnPopup = AValue; }
     // The component the menu was last popped up for (set by the caller), nil by default.
@@ -199,8 +206,12 @@ public:
 
 protected:
     void Notification(TComponent* AComponent, TOperation AOperation) override;
+    // TrackPopupMenu's horizontal flags for Alignment and BiDiMode.
+    UINT TrackFlags() const;
 
 private:
     TNotifyEvent FOnPopup;
     TComponent* FPopupComponent = nullptr;
+    TPopupAlignment FAlignment = paLeft;
+    TBiDiMode FBiDiMode = bdLeftToRight;
 };

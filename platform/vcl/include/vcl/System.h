@@ -202,6 +202,10 @@ TShiftState KeyboardStateToShiftState();
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+// Which way a control or a menu reads: bdRightToLeft mirrors its layout and alignment,
+// bdRightToLeftNoAlign only its reading order and layout, bdRightToLeftReadingOnly only its
+// reading order.
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
 // ---- Geometry --------------------------------------------------------------------------------
 

@@ -547,6 +547,21 @@ private:
 
 } // namespace
 
+UINT TPopupMenu::TrackFlags() const {
+    // A menu laid out right to left (TPM_LAYOUTRTL) takes its horizontal alignment mirrored:
+    // left alignment puts its right edge at the point. bdRightToLeft wants just that, so paLeft
+    // stays where the reader starts; bdRightToLeftNoAlign keeps the alignment's physical side
+    // and so asks for the other one. bdRightToLeftReadingOnly changes nothing of the layout.
+    const bool layout = FBiDiMode == bdRightToLeft || FBiDiMode == bdRightToLeftNoAlign;
+    TPopupAlignment alignment = FAlignment;
+    if (FBiDiMode == bdRightToLeftNoAlign && alignment != paCenter)
+        alignment = alignment == paLeft ? paRight : paLeft;
+    UINT flags = alignment == paLeft    ? TPM_LEFTALIGN
+                 : alignment == paRight ? TPM_RIGHTALIGN
+                                        : TPM_CENTERALIGN;
+    return layout ? flags | TPM_LAYOUTRTL : flags;
+}
+
 void TPopupMenu::Popup(int AX, int AY) {
     if (FOnPopup.Assigned())
         FOnPopup(this);
@@ -556,7 +571,7 @@ void TPopupMenu::Popup(int AX, int AY) {
         SystemMenuBuilder builder(Images(), winutil::DpiForWindow(owner.Handle()));
         HMENU menu = builder.Build(Items());
         command = static_cast<UINT>(
-            TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD, AX,
+            TrackPopupMenu(menu, TrackFlags() | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD, AX,
                            AY, 0, owner.Handle(), nullptr));
     }
     // The item is looked up afresh: the menu loop may have run code that freed it.

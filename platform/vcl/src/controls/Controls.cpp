@@ -627,9 +627,20 @@ void TWinControl::PaintControls(HDC ADC, const TRect& AUpdate) {
         winutil::BufferDC buffer(ADC, bounds.Width(), bounds.Height());
         if (!buffer.Valid())
             continue;
+        // In a mirrored window the buffer is mirrored as the window is, so the copies in and
+        // out keep their orientation and the control lays out as the window does; while the
+        // control paints, the pictures it copies in keep theirs.
+        const DWORD layout = GetLayout(ADC);
+        const bool mirrored = layout != GDI_ERROR && (layout & LAYOUT_RTL) != 0;
+        if (mirrored)
+            SetLayout(buffer.DC(), layout);
         BitBlt(buffer.DC(), 0, 0, bounds.Width(), bounds.Height(), ADC, bounds.Left, bounds.Top,
                SRCCOPY);
+        if (mirrored)
+            SetLayout(buffer.DC(), layout | LAYOUT_BITMAPORIENTATIONPRESERVED);
         graphic->PaintTo(buffer.DC());
+        if (mirrored)
+            SetLayout(buffer.DC(), layout);
         IntersectClipRect(ADC, bounds.Left, bounds.Top, bounds.Right, bounds.Bottom);
         BitBlt(ADC, bounds.Left, bounds.Top, bounds.Width(), bounds.Height(), buffer.DC(), 0, 0,
                SRCCOPY);

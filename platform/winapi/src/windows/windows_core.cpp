@@ -530,13 +530,21 @@ LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
     LONG_PTR old = 0;
     switch (nIndex) {
     case GWL_STYLE:
-        old = static_cast<LONG_PTR>(w->Style);
-        w->Style = static_cast<DWORD>(dwNewLong);
+    case GWL_EXSTYLE: {
+        // The window hears of it before and after, also when nothing changes (as Wine does);
+        // while changing it may amend the new styles.
+        DWORD& field = nIndex == GWL_STYLE ? w->Style : w->ExStyle;
+        STYLESTRUCT styles{field, static_cast<DWORD>(dwNewLong)};
+        old = static_cast<LONG_PTR>(styles.styleOld);
+        const auto index = static_cast<WPARAM>(nIndex);
+        SendMessageW(hWnd, WM_STYLECHANGING, index, reinterpret_cast<LPARAM>(&styles));
+        w = WM().Get(hWnd);
+        if (!w)
+            return 0;
+        (nIndex == GWL_STYLE ? w->Style : w->ExStyle) = styles.styleNew;
+        SendMessageW(hWnd, WM_STYLECHANGED, index, reinterpret_cast<LPARAM>(&styles));
         break;
-    case GWL_EXSTYLE:
-        old = static_cast<LONG_PTR>(w->ExStyle);
-        w->ExStyle = static_cast<DWORD>(dwNewLong);
-        break;
+    }
     case GWLP_WNDPROC:
         // A null procedure would leave the window unable to answer anything.
         if (!dwNewLong)
