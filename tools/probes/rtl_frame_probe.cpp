@@ -14,14 +14,16 @@
 // What Wine 8 showed:
 //   - Caption row of a 300-wide window: HTCLOSE, HTMAXBUTTON, HTMINBUTTON from the left end,
 //     HTCAPTION, then HTSYSMENU at the right end; HTLEFT on the physical left border,
-//     HTRIGHT on the right, HTTOPLEFT at the top left corner.
+//     HTRIGHT on the right, HTTOPLEFT at the top left corner. Wine mirrors one pixel off
+//     (close [4, 26) mirrored against [275, 296) left to right); the stand-in mirrors exactly,
+//     [l, r) to [W - r, W - l).
 //   - DWMWA_CAPTION_BUTTON_BOUNDS fails (Wine has no composition there).
 //   - TrackPopupMenu: TPM_LAYOUTRTL exchanges the left and right alignments: with
 //     TPM_LEFTALIGN the menu's right edge is at x, with TPM_RIGHTALIGN its left edge;
 //     centred stays centred. Without the flag a mirrored owner changes nothing. In the
 //     right-to-left menu the item text is at the right end.
 //   - The system menu of a mirrored window (Alt+Space) opens right-to-left with its right
-//     edge at the window's right edge, under the caption.
+//     edge at the icon's right edge (the frame's width inside the window's), under the caption.
 //   - A right-to-left menu's submenu opens to the left of its item (Left arrow opens it).
 #define UNICODE
 #define _UNICODE
