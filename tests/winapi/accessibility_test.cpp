@@ -418,6 +418,10 @@ const SceneCase kScenes[] = {
 
 class TitleBarInEveryLook : public Accessibility, public ::testing::WithParamInterface<SceneCase> {
 protected:
+    // Every part's location, state, name and hit test against the frame's, restored and
+    // maximised.
+    void CheckTitleBarParts(HWND h, bool AMirrored);
+
     void SetUp() override {
         Accessibility::SetUp();
         switch (GetParam().Kind) {
@@ -441,7 +445,17 @@ protected:
 };
 
 TEST_P(TitleBarInEveryLook, PartsLieWhereTheFrameDrawsThem) {
-    HWND h = MakeWindow(100, 100, 400, 300);
+    // Left to right, and mirrored: there the icon is at the right end of the caption and the
+    // buttons at the left, and the parts say so on the screen.
+    for (const DWORD direction : {DWORD(0), WS_EX_LAYOUTRTL}) {
+        SCOPED_TRACE(direction ? "mirrored" : "left to right");
+        HWND h = MakeWindow(100, 100, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE, direction);
+        CheckTitleBarParts(h, direction != 0);
+        DestroyWindow(h);
+    }
+}
+
+void TitleBarInEveryLook::CheckTitleBarParts(HWND h, bool AMirrored) {
     Com<IAccessible> titleBar;
     TitleBarOf(h, titleBar);
     for (const bool maximised : {false, true}) {
@@ -455,14 +469,25 @@ TEST_P(TitleBarInEveryLook, PartsLieWhereTheFrameDrawsThem) {
         ASSERT_GT(bar[2], 0);
         ASSERT_GT(bar[3], 0);
         const LONG middle = bar[1] + bar[3] / 2;
-        EXPECT_EQ(SendMessageW(h, WM_NCHITTEST, 0, Pt(bar[0], middle)), HTCAPTION);
-        EXPECT_EQ(SendMessageW(h, WM_NCHITTEST, 0, Pt(bar[0] - 1, middle)), HTSYSMENU);
+        // The bar's last column beside the icon, and the icon's first.
+        const LONG inside = AMirrored ? bar[0] + bar[2] - 1 : bar[0];
+        const LONG icon = AMirrored ? bar[0] + bar[2] : bar[0] - 1;
+        EXPECT_EQ(SendMessageW(h, WM_NCHITTEST, 0, Pt(inside, middle)), HTCAPTION);
+        EXPECT_EQ(SendMessageW(h, WM_NCHITTEST, 0, Pt(icon, middle)), HTSYSMENU);
         VARIANT at;
-        EXPECT_EQ(titleBar->accHitTest(bar[0] + 1, middle, &at), S_OK);
+        EXPECT_EQ(titleBar->accHitTest(inside, middle, &at), S_OK);
         EXPECT_EQ(at.vt, VT_I4);
         EXPECT_EQ(at.lVal, CHILDID_SELF);
-        EXPECT_EQ(titleBar->accHitTest(bar[0] - 1, middle, &at), S_FALSE);
+        EXPECT_EQ(titleBar->accHitTest(icon, middle, &at), S_FALSE);
         EXPECT_EQ(at.vt, VT_EMPTY);
+        // Close at the outer end of the row of buttons: the right, or the left mirrored.
+        const Box close = Location(titleBar.get(), INDEX_TITLEBAR_CLOSEBUTTON);
+        const Box minimise = Location(titleBar.get(), INDEX_TITLEBAR_MINBUTTON);
+        EXPECT_EQ(close[0] < minimise[0], AMirrored);
+        if (AMirrored)
+            EXPECT_EQ(close[0], bar[0]);
+        else
+            EXPECT_EQ(close[0] + close[2], bar[0] + bar[2]);
 
         const struct {
             long Id;
@@ -600,6 +625,29 @@ TEST_F(Accessibility, NavigationWalksTheShownButtonsInARow) {
             EXPECT_EQ(end.vt, VT_EMPTY);
         }
     }
+
+    // Mirrored, the row runs close, maximise, minimise from the left: left and right follow
+    // the screen, next and previous the ids.
+    HWND mirrored =
+        MakeWindow(100, 100, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE, WS_EX_LAYOUTRTL);
+    Com<IAccessible> mirroredBar;
+    TitleBarOf(mirrored, mirroredBar);
+    const struct {
+        LONG Dir;
+        long Start, End;
+    } mirroredCases[] = {
+        {NAVDIR_RIGHT, close, max}, {NAVDIR_RIGHT, max, min},      {NAVDIR_LEFT, min, max},
+        {NAVDIR_NEXT, min, max},    {NAVDIR_PREVIOUS, close, max},
+    };
+    for (const auto& c : mirroredCases) {
+        SCOPED_TRACE("mirrored, direction " + std::to_string(c.Dir) + " from " +
+                     std::to_string(c.Start));
+        VARIANT end;
+        EXPECT_EQ(mirroredBar->accNavigate(c.Dir, winutil::ChildVariant(c.Start), &end), S_OK);
+        EXPECT_EQ(end.lVal, c.End);
+    }
+    VARIANT end;
+    EXPECT_EQ(mirroredBar->accNavigate(NAVDIR_LEFT, winutil::ChildVariant(close), &end), S_FALSE);
 }
 
 // ---- Default actions and an object outliving its window ---------------------------------------

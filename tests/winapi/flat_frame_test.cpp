@@ -92,6 +92,28 @@ TEST_F(FlatFrame, HitTestsAndBoundsOfARestoredWindow) {
         EXPECT_EQ(HitAt(h, c.X, c.Y), c.Expected) << "at (" << c.X << ", " << c.Y << ")";
 }
 
+TEST_F(FlatFrame, AMirroredWindowsCaptionButtonsAreAtItsLeft) {
+    // The same window mirrored: the bounds, window-relative and physical, are the left-to-right
+    // ones mirrored within the 400 pixels; the frame bounds do not change. Windows 11's snap
+    // layouts open leftwards from the maximise button's right edge.
+    HWND h = MakeWindow(100, 100, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE, WS_EX_LAYOUTRTL);
+    EXPECT_TRUE(SameRect(Attribute(h, DWMWA_EXTENDED_FRAME_BOUNDS), RECT{107, 100, 493, 393}));
+    EXPECT_TRUE(SameRect(Attribute(h, DWMWA_CAPTION_BUTTON_BOUNDS), RECT{8, 1, 146, 31}));
+    ShowWindow(h, SW_MAXIMIZE);
+    EXPECT_TRUE(SameRect(Attribute(h, DWMWA_CAPTION_BUTTON_BOUNDS), RECT{8, 8, 146, 31}));
+    EXPECT_EQ(HitAt(h, 20, 8), HTCLOSE);
+    ShowWindow(h, SW_RESTORE);
+
+    sim::SelectRelease(10, 0, Windows11);
+    SetForegroundWindow(h);
+    std::vector<std::string> events;
+    sim::SetEventSink([&](const std::string& ALine) { events.push_back(ALine); });
+    sim::MouseMove(100 + 80, 100 + 15); // the maximise button, [54, 100) of the window
+    sim::PumpMessages();
+    sim::SetEventSink({});
+    EXPECT_EQ(events, std::vector<std::string>{"snap layouts: 200 131"});
+}
+
 TEST_F(FlatFrame, AMaximisedWindowHasItsFrameOffTheScreen) {
     HWND h = MakeWindow(100, 100, 400, 300);
     ShowWindow(h, SW_MAXIMIZE);

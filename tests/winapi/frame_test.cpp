@@ -6,6 +6,7 @@
 #include "winapi/popups.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -1008,6 +1009,250 @@ TEST_F(FrameDesktop, SystemMenuChoiceBecomesASystemCommand) {
               (std::vector<Msg>{{h, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, Pt(110, 110)},
                                 {h, WM_SYSCOMMAND, SC_MAXIMIZE, 0}}));
     EXPECT_TRUE(IsZoomed(h));
+}
+
+} // namespace
+
+// ---- A mirrored frame (WS_EX_LAYOUTRTL) ---------------------------------------------------------
+
+namespace {
+
+// Every look a frame has: Windows 7's three, and the flat frames of Windows 10 and 11, light
+// and dark. Build 0 keeps Windows 7.
+struct MirrorLook {
+    const char* Name;
+    Look Mode;
+    DWORD Build;
+    bool Dark;
+};
+const MirrorLook kMirrorLooks[] = {
+    {"classic", Look::Classic, 0, false},
+    {"themed", Look::Themed, 0, false},
+    {"glass", Look::Composited, 0, false},
+    {"windows10", Look::Composited, 19045, false},
+    {"windows10dark", Look::Composited, 19045, true},
+    {"windows11", Look::Composited, 22631, false},
+    {"windows11dark", Look::Composited, 22631, true},
+};
+
+// The frame's borders keep their physical sides in a mirrored window: the codes that name a
+// side, exchanged.
+LRESULT OtherSide(LRESULT AHit) {
+    switch (AHit) {
+    case HTLEFT:
+        return HTRIGHT;
+    case HTRIGHT:
+        return HTLEFT;
+    case HTTOPLEFT:
+        return HTTOPRIGHT;
+    case HTTOPRIGHT:
+        return HTTOPLEFT;
+    case HTBOTTOMLEFT:
+        return HTBOTTOMRIGHT;
+    case HTBOTTOMRIGHT:
+        return HTBOTTOMLEFT;
+    default:
+        return AHit;
+    }
+}
+
+class MirroredFrame : public FrameDesktop, public ::testing::WithParamInterface<MirrorLook> {
+protected:
+    static constexpr int X = 30, Y = 24, W = 300, H = 180;
+
+    void SetUp() override {
+        FrameDesktop::SetUp();
+        sim::GetSettings().ScreenWidth = 360;
+        sim::GetSettings().ScreenHeight = 240;
+        SetCursorPos(359, 239);
+        SetLook(GetParam().Mode);
+        if (GetParam().Build)
+            sim::SelectRelease(10, 0, GetParam().Build);
+    }
+
+    HWND Make(DWORD AExStyle, const WCHAR* AText = u"") {
+        HWND h = MakeWindow(X, Y, W, H, WS_OVERLAPPEDWINDOW | WS_VISIBLE, AExStyle, AText);
+        if (GetParam().Dark) {
+            const BOOL dark = TRUE;
+            EXPECT_EQ(DwmSetWindowAttribute(h, DWMWA_USE_IMMERSIVE_DARK_MODE, &dark, sizeof dark),
+                      S_OK);
+        }
+        SetForegroundWindow(h);
+        sim::PumpMessages();
+        return h;
+    }
+
+    // A row of the caption band, in window coordinates: ten rows above the client area.
+    static int CaptionRow(HWND AWindow) {
+        RECT client{};
+        GetClientRect(AWindow, &client);
+        const int frame = (W - client.right) / 2; // the same on every side but the top
+        return H - frame - client.bottom - 10;
+    }
+
+    // Where along a row of the window a hit code answers, [left, right) in window coordinates;
+    // empty when nowhere.
+    static std::pair<int, int> Span(HWND AWindow, int AY, LRESULT AHit) {
+        int left = -1, right = -1;
+        for (int x = 0; x < W; ++x)
+            if (HitAt(AWindow, x, AY) == AHit) {
+                if (left < 0)
+                    left = x;
+                right = x + 1;
+            }
+        return {left, right};
+    }
+};
+
+TEST_P(MirroredFrame, HitTestingMirrorsTheCaptionButNotTheBorders) {
+    HWND ltr = Make(0);
+    const int captionRow = CaptionRow(ltr);
+    std::vector<std::vector<LRESULT>> plain;
+    const int rows[] = {1, captionRow, H / 2, H - 2};
+    for (const int y : rows) {
+        plain.emplace_back();
+        for (int x = 0; x < W; ++x)
+            plain.back().push_back(HitAt(ltr, x, y));
+    }
+    DestroyWindow(ltr);
+
+    HWND rtl = Make(WS_EX_LAYOUTRTL);
+    // At the ends of the caption: close at the left, the system menu's icon at the right; the
+    // border codes on their own sides.
+    RECT client{};
+    GetClientRect(rtl, &client);
+    const int frame = (W - client.right) / 2;
+    EXPECT_EQ(HitAt(rtl, frame + 2, captionRow), HTCLOSE);
+    EXPECT_EQ(HitAt(rtl, W - frame - 3, captionRow), HTSYSMENU);
+    EXPECT_EQ(HitAt(rtl, 1, H / 2), HTLEFT);
+    EXPECT_EQ(HitAt(rtl, W - 2, H / 2), HTRIGHT);
+    EXPECT_EQ(HitAt(rtl, 1, H - 2), HTBOTTOMLEFT);
+    // Along whole rows: the left-to-right window's codes read from the other end, each border
+    // code on its own side again.
+    for (std::size_t row = 0; row < std::size(rows); ++row)
+        for (int x = 0; x < W; ++x)
+            ASSERT_EQ(HitAt(rtl, x, rows[row]), OtherSide(plain[row][W - 1 - x]))
+                << "at (" << x << ", " << rows[row] << ")";
+}
+
+TEST_P(MirroredFrame, TheIconAndTheCaptionButtonsArePaintedAtTheirMirroredPlaces) {
+    // Each part of the left-to-right frame, where that window's hit test finds it, shows the
+    // same pixels at the mirrored place in the mirrored window: moved, not flipped. Glass shows
+    // the desktop's gradient through, which differs a little from one end to the other; the
+    // classic caption's gradient runs the other way in the mirrored window, so the one-pixel
+    // edges of gradient beside a button's face change by a few units across a moved button.
+    const bool glass = GetParam().Mode == Look::Composited && !GetParam().Build;
+    const int tolerance = glass ? 8 : GetParam().Mode == Look::Classic ? 4 : 0;
+    HWND ltr = Make(0);
+    const int captionRow = CaptionRow(ltr);
+    const Image plain = ScreenImage();
+    std::vector<std::pair<LRESULT, std::pair<int, int>>> parts;
+    for (const LRESULT hit : {HTSYSMENU, HTMINBUTTON, HTMAXBUTTON, HTCLOSE})
+        parts.emplace_back(hit, Span(ltr, captionRow, hit));
+    DestroyWindow(ltr);
+
+    HWND rtl = Make(WS_EX_LAYOUTRTL);
+    const Image mirrored = ScreenImage();
+    WritePng(plain, OutputPath("frame/mirrored_" + std::string(GetParam().Name) + "_plain.png"));
+    WritePng(mirrored, OutputPath("frame/mirrored_" + std::string(GetParam().Name) + ".png"));
+    for (const auto& [hit, span] : parts) {
+        SCOPED_TRACE("hit code " + std::to_string(hit));
+        ASSERT_GE(span.first, 0);
+        const auto [left, right] = Span(rtl, captionRow, hit);
+        EXPECT_EQ(left, W - span.second);
+        EXPECT_EQ(right, W - span.first);
+        // From the middle of the caption down to the client area, below Windows 11's rounded
+        // corners.
+        int differing = 0, unlikeCaption = 0;
+        for (int y = std::max(8, captionRow - 10); y < captionRow + 10; ++y)
+            for (int x = 0; x < span.second - span.first; ++x) {
+                const std::uint32_t want = plain.At(X + span.first + x, Y + y);
+                const std::uint32_t got = mirrored.At(X + left + x, Y + y);
+                for (int shift = 0; shift <= 16; shift += 8)
+                    if (std::abs(int((want >> shift) & 0xFF) - int((got >> shift) & 0xFF)) >
+                        tolerance) {
+                        ++differing;
+                        break;
+                    }
+                // What the plain window shows there in the mirrored one: the part is not just
+                // caption background on both.
+                unlikeCaption += plain.At(X + W - 1 - span.first - x, Y + y) != want;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(unlikeCaption, 8);
+    }
+}
+
+TEST_P(MirroredFrame, TheCaptionTextEndsAtTheIcon) {
+    // The text's pixels are where the window with a text differs from the one without; they lie
+    // in the right part of the caption and end at the icon (glass adds a glow around them).
+    HWND bare = Make(WS_EX_LAYOUTRTL);
+    const int captionRow = CaptionRow(bare);
+    const auto icon = Span(bare, captionRow, HTSYSMENU);
+    const auto minimise = Span(bare, captionRow, HTMINBUTTON);
+    const Image without = ScreenImage();
+    DestroyWindow(bare);
+    HWND titled = Make(WS_EX_LAYOUTRTL, u"Mirrored");
+    const Image with = ScreenImage();
+    WritePng(with, OutputPath("frame/mirrored_" + std::string(GetParam().Name) + "_text.png"));
+    int first = W, last = -1;
+    for (int y = captionRow - 8; y < captionRow + 8; ++y)
+        for (int x = minimise.second; x < icon.first; ++x)
+            if (with.At(X + x, Y + y) != without.At(X + x, Y + y)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    ASSERT_GE(last, 0) << "no text drawn";
+    EXPECT_GT(first, (minimise.second + icon.first) / 2);
+    const int glow = GetParam().Mode == Look::Composited && !GetParam().Build ? 10 : 0;
+    EXPECT_GE(last, icon.first - 8 - glow / 2);
+    EXPECT_LT(last, icon.first);
+    DestroyWindow(titled);
+}
+
+TEST_P(MirroredFrame, APressOnTheCloseButtonAtTheLeftClosesTheWindow) {
+    HWND h = Make(WS_EX_LAYOUTRTL);
+    const int captionRow = CaptionRow(h);
+    const auto close = Span(h, captionRow, HTCLOSE);
+    ASSERT_LT(close.second, W / 2);
+    sim::MouseMove(X + (close.first + close.second) / 2, Y + captionRow);
+    sim::MouseDown();
+    sim::MouseUp();
+    sim::PumpMessages();
+    EXPECT_FALSE(IsWindow(h));
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, MirroredFrame, ::testing::ValuesIn(kMirrorLooks),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST_F(FrameDesktop, AMirroredWindowsSystemMenuOpensRightToLeftFromItsIcon) {
+    // 400 wide at (100, 100): the icon [370, 396) of the window; the menu's right edge goes
+    // under the icon's right edge, under the caption.
+    HWND h = MakeWindow(100, 100, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE, WS_EX_LAYOUTRTL);
+    SetForegroundWindow(h);
+    sim::PumpMessages();
+    RECT menu{};
+    DWORD layout = 0;
+    // The menu window is made after WM_INITMENUPOPUP: a message posted then finds it open.
+    Overrides()[h] = [&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
+        if (m == WM_INITMENUPOPUP)
+            PostMessageW(w, WM_APP, 0, 0);
+        if (m != WM_APP)
+            return std::nullopt;
+        for (HWND wnd : sim::WindowsInZOrder())
+            if (IsWindowVisible(wnd) && wnd != h) {
+                GetWindowRect(wnd, &menu);
+                layout = static_cast<DWORD>(GetWindowLongPtrW(wnd, GWL_EXSTYLE)) & WS_EX_LAYOUTRTL;
+                break;
+            }
+        EndMenu();
+        return 0;
+    };
+    SendMessageW(h, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    Overrides().erase(h);
+    EXPECT_EQ(menu.right, 496);
+    EXPECT_EQ(menu.top, 126);
+    EXPECT_EQ(layout, WS_EX_LAYOUTRTL);
 }
 
 } // namespace

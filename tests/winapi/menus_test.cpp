@@ -283,6 +283,88 @@ TEST_F(PopupDesktop, TheMenuPaintsItemsImagesChecksAndTheHotItem) {
     DeleteObject(disc);
 }
 
+TEST_F(PopupDesktop, TpmLayoutRtlMakesARightToLeftMenuWhateverTheOwner) {
+    // The alignment flags place the menu's physical sides at x, with TPM_LAYOUTRTL too
+    // (Microsoft's TrackPopupMenuEx reference; Wine exchanges them). The flag alone turns the
+    // menu round: check column at the right, captions right-aligned beside it; a mirrored owner
+    // does not.
+    HWND mirroredOwner =
+        CreateWindowExW(WS_EX_LAYOUTRTL, OwnerClass, u"Mirrored", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                        500, 30, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(mirroredOwner, nullptr);
+    const struct {
+        const char* Name;
+        UINT Flags;
+        bool MirroredOwner;
+        bool RightEdgeAtX;
+        bool RightToLeft;
+    } cases[] = {
+        {"left", TPM_LEFTALIGN, false, false, false},
+        {"left, mirrored owner", TPM_LEFTALIGN, true, false, false},
+        {"right, mirrored owner", TPM_RIGHTALIGN, true, true, false},
+        {"left, rtl", TPM_LEFTALIGN | TPM_LAYOUTRTL, false, false, true},
+        {"right, rtl", TPM_RIGHTALIGN | TPM_LAYOUTRTL, false, true, true},
+        {"right, rtl, mirrored owner", TPM_RIGHTALIGN | TPM_LAYOUTRTL, true, true, true},
+    };
+    HMENU menu = MakeFileMenu();
+    ASSERT_GT((Rgb(GetSysColor(COLOR_MENU)) >> 8) & 0xFF, 200u);
+    ASSERT_LT((Rgb(GetSysColor(COLOR_MENUTEXT)) >> 8) & 0xFF, 100u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RECT where{};
+        Image shot;
+        Then([&] {
+            where = RectOf(TopWindow());
+            shot = Crop(Screen(), where);
+            sim::DismissMenu();
+        });
+        EXPECT_EQ(TrackPopupMenu(menu, c.Flags | TPM_RETURNCMD, 400, 200, 0,
+                                 c.MirroredOwner ? mirroredOwner : Owner, nullptr),
+                  0);
+        ASSERT_FALSE(shot.Empty());
+        EXPECT_EQ(c.RightEdgeAtX ? where.right : where.left, 400);
+        EXPECT_EQ(where.top, 200);
+        if (c.Flags == (TPM_RIGHTALIGN | TPM_LAYOUTRTL))
+            WritePng(shot, OutputPath("popups/menu_rtl.png"));
+        // The text of New (row 0) and the check of Open (row 1): the columns they ink, dark
+        // on the light menu (antialiased edges included).
+        const auto inked = [&](int ATop, int ABottom) {
+            int first = shot.Width, last = -1;
+            for (int y = ATop; y < ABottom; ++y)
+                for (int x = 1; x < shot.Width - 1; ++x)
+                    if (((shot.At(x, y) >> 8) & 0xFF) < 160) {
+                        first = std::min(first, x);
+                        last = std::max(last, x);
+                    }
+            return std::pair{first, last};
+        };
+        const auto [newFirst, newLast] = inked(3, 3 + 22);
+        ASSERT_GE(newLast, 0);
+        const int gutter = 28; // the 16-pixel image column and its padding
+        if (c.RightToLeft) {
+            EXPECT_GT(newFirst, shot.Width / 2) << "the caption at the right";
+            EXPECT_LT(newLast, shot.Width - gutter);
+            EXPECT_GT(newLast, shot.Width - gutter - 12) << "beside the check column";
+        } else {
+            EXPECT_LT(newLast, shot.Width / 2);
+            EXPECT_GE(newFirst, gutter);
+            EXPECT_LT(newFirst, gutter + 12);
+        }
+        const auto [checkFirst, checkLast] = inked(3 + 22, 3 + 44);
+        ASSERT_GE(checkLast, 0);
+        // Open's check mark, and its shortcut at the other end of the item.
+        if (c.RightToLeft) {
+            EXPECT_GE(checkLast, shot.Width - gutter);
+            EXPECT_LT(checkFirst, shot.Width / 2) << "the shortcut at the left";
+        } else {
+            EXPECT_LT(checkFirst, gutter);
+            EXPECT_GT(checkLast, shot.Width / 2) << "the shortcut at the right";
+        }
+    }
+    DestroyMenu(menu);
+    DestroyWindow(mirroredOwner);
+}
+
 TEST_F(PopupDesktop, SystemMenuFollowsTheWindowState) {
     HMENU sys = GetSystemMenu(Owner, FALSE);
     ASSERT_NE(sys, nullptr);

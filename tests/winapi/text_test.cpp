@@ -245,6 +245,32 @@ TEST_F(TextTest, EndEllipsisShortensTheTextUntilItFits) {
     EXPECT_EQ(std::memcmp(a.Bits, b.Bits, 200 * 24 * 4), 0);
 }
 
+TEST_F(TextTest, RightToLeftReadingPutsTheEllipsisAtTheLeftEnd) {
+    // A right-to-left line ends at its left: shortened, it shows the ellipsis there and the
+    // text's start at the right, exactly as the ellipsis written before the kept start, drawn
+    // from the right without shortening. The rectangle is that string's own width, so the
+    // shortening keeps "A caption" and no more.
+    const std::u16string text = u"A caption far too long";
+    DibCanvas shortened(200, 24), expected(200, 24);
+    Prepare(shortened);
+    Prepare(expected);
+    const int width = Extent(shortened.DC, u"...A caption").cx;
+    ASSERT_GT(Extent(shortened.DC, u"...A caption ").cx, width);
+    RECT r{190 - width, 2, 190, 22}, e = r;
+    DrawTextW(shortened.DC, text.c_str(), -1, &r,
+              DT_SINGLELINE | DT_RIGHT | DT_END_ELLIPSIS | DT_RTLREADING);
+    DrawTextW(expected.DC, u"...A caption", -1, &e, DT_SINGLELINE | DT_RIGHT);
+    Save(shortened, "ellipsis-rtl");
+    EXPECT_EQ(std::memcmp(shortened.Bits, expected.Bits, 200 * 24 * 4), 0);
+    // Left to right, the same rectangle keeps the same start with the ellipsis after it.
+    Prepare(shortened);
+    Prepare(expected);
+    r = e = RECT{190 - width, 2, 190, 22};
+    DrawTextW(shortened.DC, text.c_str(), -1, &r, DT_SINGLELINE | DT_RIGHT | DT_END_ELLIPSIS);
+    DrawTextW(expected.DC, u"A caption...", -1, &e, DT_SINGLELINE | DT_RIGHT);
+    EXPECT_EQ(std::memcmp(shortened.Bits, expected.Bits, 200 * 24 * 4), 0);
+}
+
 TEST_F(TextTest, CalcRectMeasuresWithoutDrawing) {
     DibCanvas canvas(200, 100);
     Prepare(canvas);

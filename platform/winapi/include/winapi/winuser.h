@@ -33,8 +33,9 @@ inline constexpr UINT DT_CALCRECT = 0x00000400;
 inline constexpr UINT DT_NOPREFIX = 0x00000800;
 inline constexpr UINT DT_END_ELLIPSIS = 0x00008000;
 inline constexpr UINT DT_HIDEPREFIX = 0x00100000;
-// Right-to-left reading order for bidirectional text; accepted, and changes nothing here (see
-// ETO_RTLREADING).
+// Right-to-left reading order. The stand-in does not reorder bidirectional text; what it
+// changes is where DT_END_ELLIPSIS puts the ellipsis: at the line's left end, where a
+// right-to-left line ends.
 inline constexpr UINT DT_RTLREADING = 0x00020000;
 
 // Draws, or with DT_CALCRECT measures, text; returns the height of the text, 0 on failure.
@@ -679,7 +680,8 @@ inline constexpr UINT TPM_NONOTIFY = 0x0080;
 inline constexpr UINT TPM_RETURNCMD = 0x0100;
 inline constexpr UINT TPM_LAYOUTRTL = 0x8000; // a right-to-left menu
 // Runs the modal menu loop; with TPM_RETURNCMD returns the chosen command (0: none),
-// otherwise posts WM_COMMAND to hWnd and returns TRUE when an item was chosen.
+// otherwise posts WM_COMMAND to hWnd and returns TRUE when an item was chosen. The alignment
+// flags name the menu's physical sides, with TPM_LAYOUTRTL too (see menu_loop.cpp).
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd,
                     const RECT* prcRect);
 BOOL EndMenu();

@@ -11,7 +11,9 @@
 //
 // The count is always five; a part the window does not show is STATE_SYSTEM_INVISIBLE, a
 // disabled one STATE_SYSTEM_UNAVAILABLE, the one the frame shows pushed STATE_SYSTEM_PRESSED.
-// The title bar covers the caption band but for the window menu's icon. Every rectangle and
+// The title bar covers the caption band but for the window menu's icon. In a mirrored frame
+// (WS_EX_LAYOUTRTL) the parts keep their ids and report where they are on the screen: the
+// buttons at the left end, the icon at the right. Every rectangle and
 // state, and the command a button gives, come from the frame itself (FrameLayoutOf and the
 // caption button functions), in whatever look it is drawn. A shown, enabled button's default
 // action is "Press", which posts its WM_SYSCOMMAND to the window as a click would send it.
@@ -102,7 +104,9 @@ protected:
         RECT r{};
         if (AChild == CHILDID_SELF) {
             r = layout.Caption;
-            if (layout.HasIcon)
+            if (layout.HasIcon && layout.Mirrored)
+                r.right = layout.Icon.left;
+            else if (layout.HasIcon)
                 r.left = layout.Icon.right;
         } else if (const LRESULT hit = HitCodeOf(AChild)) {
             r = CaptionButtonRect(layout, hit);
@@ -134,20 +138,24 @@ protected:
         return CHILDID_SELF;
     }
 
-    // The buttons lie in a row in the order of their ids: left and right are previous and
-    // next; the parts not shown are passed over.
+    // The buttons lie in a row in the order of their ids, from the left, or from the right in a
+    // mirrored frame: next and previous follow the ids, left and right the screen. The parts
+    // not shown are passed over.
     long Neighbour(const Window& AWindow, long ANavDir, long AStart) const override {
+        const long rightward = FrameLayoutOf(AWindow).Mirrored ? -1 : +1;
         switch (ANavDir) {
         case NAVDIR_FIRSTCHILD:
             return NextShown(AWindow, 0, +1);
         case NAVDIR_LASTCHILD:
             return NextShown(AWindow, CCHILDREN_TITLEBAR + 1, -1);
         case NAVDIR_NEXT:
-        case NAVDIR_RIGHT:
             return NextShown(AWindow, AStart, +1);
         case NAVDIR_PREVIOUS:
-        case NAVDIR_LEFT:
             return NextShown(AWindow, AStart, -1);
+        case NAVDIR_RIGHT:
+            return NextShown(AWindow, AStart, rightward);
+        case NAVDIR_LEFT:
+            return NextShown(AWindow, AStart, -rightward);
         default:
             return 0;
         }

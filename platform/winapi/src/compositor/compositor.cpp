@@ -305,8 +305,7 @@ void DrawGlassCaption(Surface& AScreen, const Window& AWindow, const FrameLayout
     options.iGlowSize = winutil::ScaleForDpi(10, ALayout.Dpi);
     DrawThemeTextEx(theme.Get(), dc, WP_CAPTION, AActive ? CS_ACTIVE : CS_INACTIVE,
                     AWindow.Text.c_str(), static_cast<int>(AWindow.Text.size()),
-                    DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX, &text,
-                    &options);
+                    CaptionTextFormat(ALayout), &text, &options);
     SelectObject(dc, old);
     DeleteObject(font);
 }

@@ -123,7 +123,11 @@ HRESULT DwmGetWindowAttribute(HWND hwnd, DWORD dwAttribute, PVOID pvAttribute, D
             // Screen coordinates; the window rectangle itself where no frame is invisible.
             r = layout.Flat ? wd::Offset(layout.Visible, w->Rect.left, w->Rect.top) : w->Rect;
         } else {
-            // Window coordinates: the caption buttons together.
+            // The caption buttons together, in "the window-relative space" (Microsoft's
+            // DWMWINDOWATTRIBUTE reference): offsets from the window rectangle's top left
+            // corner. The reference does not make a mirrored window's space mirrored, and the
+            // window rectangle never is, so a WS_EX_LAYOUTRTL window reports its buttons at its
+            // physical left end. (Wine 8 does not implement the attribute.)
             for (LRESULT hit : {HTMINBUTTON, HTMAXBUTTON, HTCLOSE}) {
                 const RECT button = wd::CaptionButtonRect(layout, hit);
                 UnionRect(&r, &r, &button);

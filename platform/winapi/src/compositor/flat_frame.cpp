@@ -169,7 +169,7 @@ void DrawFlatCaption(Surface& AScreen, const Window& AWindow, const FrameLayout&
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ATextColor);
     DrawTextW(dc, AWindow.Text.c_str(), static_cast<int>(AWindow.Text.size()), &text,
-              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+              CaptionTextFormat(ALayout));
 }
 
 // Windows 11 rounds a restored top-level frame unless the program asks it not to.

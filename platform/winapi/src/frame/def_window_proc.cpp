@@ -30,21 +30,29 @@ POINT PointOf(LPARAM ALParam) {
     return {GET_X_LPARAM(ALParam), GET_Y_LPARAM(ALParam)};
 }
 
-// The system menu opens under the icon, as a press on the icon shows it.
+// A mirrored window's system menu is a right-to-left menu opening leftwards from the point,
+// as Wine 8 opens it (probed: tools/probes/rtl_frame_probe.cpp).
+UINT SystemMenuDirection(const Window& AWindow) {
+    return AWindow.Mirrored() ? TPM_LAYOUTRTL | TPM_RIGHTALIGN : TPM_LEFTALIGN;
+}
+
+// The system menu opens under the icon, as a press on the icon shows it: from the icon's outer
+// edge, the right one in a mirrored frame.
 void ShowSystemMenu(HWND AHandle) {
     WindowManager& wm = WindowManager::Instance();
     const Window* window = wm.Get(AHandle);
     if (!window)
         return;
     const FrameLayout layout = FrameLayoutOf(*window);
-    const int x = window->Rect.left + (layout.HasIcon ? layout.Icon.left : layout.Caption.left);
+    const RECT& from = layout.HasIcon ? layout.Icon : layout.Caption;
+    const int x = window->Rect.left + (layout.Mirrored ? from.right : from.left);
     const int y = window->Rect.top + layout.Caption.bottom;
+    const UINT direction = SystemMenuDirection(*window);
     HMENU menu = GetSystemMenu(AHandle, FALSE);
     if (!menu)
         return;
-    const BOOL command =
-        TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD, x, y, 0,
-                       AHandle, nullptr);
+    const BOOL command = TrackPopupMenu(
+        menu, direction | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD, x, y, 0, AHandle, nullptr);
     if (command && wm.Find(AHandle))
         wm.Deliver(AHandle, WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
 }
@@ -152,12 +160,14 @@ LRESULT NcLButtonDblClk(HWND AHandle, WPARAM AHit, LPARAM ALParam) {
 // The system menu where a right click on the caption asked for it.
 void ShowSystemMenuAt(HWND AHandle, POINT AScreen) {
     WindowManager& wm = WindowManager::Instance();
+    const Window* window = wm.Get(AHandle);
     HMENU menu = GetSystemMenu(AHandle, FALSE);
-    if (!menu)
+    if (!window || !menu)
         return;
+    const UINT direction = SystemMenuDirection(*window);
     const BOOL command =
-        TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD,
-                       AScreen.x, AScreen.y, 0, AHandle, nullptr);
+        TrackPopupMenu(menu, direction | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, AScreen.x,
+                       AScreen.y, 0, AHandle, nullptr);
     if (command && wm.Find(AHandle))
         wm.Deliver(AHandle, WM_SYSCOMMAND, static_cast<WPARAM>(command), 0);
 }

@@ -70,8 +70,13 @@ POINT AppIconOrigin(const FrameLayout& ALayout);
 
 // The caption font at ADpi (bold for the classic look). The caller deletes it.
 HFONT CreateCaptionFont(bool ABold, UINT ADpi = USER_DEFAULT_SCREEN_DPI);
-// The rectangle caption text may use (window coordinates).
+// The rectangle caption text may use (window coordinates): from the icon to the caption
+// buttons, the other way round in a mirrored frame.
 RECT CaptionTextRect(const FrameLayout& ALayout);
+// How DrawTextW and DrawThemeTextEx lay the caption text out in that rectangle: on one line,
+// from its left end, or in a mirrored frame right-to-left reading from its right end (an
+// ellipsis then goes at the left end, where such a line ends).
+UINT CaptionTextFormat(const FrameLayout& ALayout);
 
 // Modal loops of the frame. Both read raw input through the window manager's input pump.
 // The move loop: the window follows the mouse from AStart (screen) until the release.

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace winapi::detail {
 
@@ -92,7 +93,7 @@ void PaintCaptionText(HDC ADC, const Window& AWindow, const FrameLayout& ALayout
     const int oldMode = SetBkMode(ADC, TRANSPARENT);
     const COLORREF oldColor = SetTextColor(ADC, AColor);
     DrawTextW(ADC, AWindow.Text.c_str(), static_cast<int>(AWindow.Text.size()), &text,
-              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+              CaptionTextFormat(ALayout));
     SetTextColor(ADC, oldColor);
     SetBkMode(ADC, oldMode);
 }
@@ -148,11 +149,14 @@ void PaintClassic(HDC ADC, const Window& AWindow, const FrameLayout& ALayout, bo
     if (!ALayout.HasCaption)
         return;
 
-    // The band keeps one row of button face under it, as the classic caption always has.
+    // The band keeps one row of button face under it, as the classic caption always has. The
+    // gradient runs from the caption's start, the right end of a mirrored one.
     const RECT& band = ALayout.Caption;
-    const COLORREF from = GetSysColor(AActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
-    const COLORREF to =
+    COLORREF from = GetSysColor(AActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    COLORREF to =
         GetSysColor(AActive ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION);
+    if (ALayout.Mirrored)
+        std::swap(from, to);
     TRIVERTEX v[2] = {
         {band.left, band.top, COLOR16(GetRValue(from) << 8), COLOR16(GetGValue(from) << 8),
          COLOR16(GetBValue(from) << 8), 0},
@@ -243,15 +247,16 @@ namespace {
 // Windows 11 offers its snap layouts while the mouse rests on the maximise button: when the
 // window answers HTMAXBUTTON to the hit test there (Microsoft documents this for programs that
 // draw their own title bar). The stand-in shows that the offer was made with an event line,
-// "snap layouts: X Y", the screen point under the button's left edge where the flyout opens,
-// once for each hover.
+// "snap layouts: X Y", the screen point under the button's left edge where the flyout opens
+// (its right edge in a mirrored frame, where the flyout opens leftwards), once for each hover.
 void OfferSnapLayouts(const Window& AWindow, const FrameLayout& ALayout, FrameState& AState,
                       LRESULT AHit) {
     const bool offered =
         sim::Windows11() && AHit == HTMAXBUTTON && CaptionButtonEnabled(ALayout, HTMAXBUTTON);
     if (offered && !AState.SnapLayouts) {
         const RECT button = CaptionButtonRect(ALayout, HTMAXBUTTON);
-        sim::EmitEvent("snap layouts: " + std::to_string(AWindow.Rect.left + button.left) + " " +
+        const LONG x = ALayout.Mirrored ? button.right : button.left;
+        sim::EmitEvent("snap layouts: " + std::to_string(AWindow.Rect.left + x) + " " +
                        std::to_string(AWindow.Rect.top + button.bottom));
     }
     AState.SnapLayouts = offered;
@@ -413,14 +418,23 @@ HFONT CreateCaptionFont(bool ABold, UINT ADpi) {
 RECT CaptionTextRect(const FrameLayout& ALayout) {
     const int gap = winutil::ScaleForDpi(4, ALayout.Dpi);
     RECT text = ALayout.Caption;
-    text.left = ALayout.HasIcon ? ALayout.Icon.right : ALayout.Caption.left + gap;
-    if (ALayout.HasMinMax)
-        text.right = ALayout.MinButton.left - gap;
-    else if (ALayout.HasClose)
-        text.right = ALayout.CloseButton.left - gap;
-    else
-        text.right -= gap;
+    // The button nearest the text: minimise, or close alone.
+    const RECT* button = ALayout.HasMinMax  ? &ALayout.MinButton
+                         : ALayout.HasClose ? &ALayout.CloseButton
+                                            : nullptr;
+    if (ALayout.Mirrored) {
+        text.right = ALayout.HasIcon ? ALayout.Icon.left : ALayout.Caption.right - gap;
+        text.left = button ? button->right + gap : ALayout.Caption.left + gap;
+    } else {
+        text.left = ALayout.HasIcon ? ALayout.Icon.right : ALayout.Caption.left + gap;
+        text.right = button ? button->left - gap : ALayout.Caption.right - gap;
+    }
     return text;
+}
+
+UINT CaptionTextFormat(const FrameLayout& ALayout) {
+    const UINT line = DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX;
+    return ALayout.Mirrored ? line | DT_RIGHT | DT_RTLREADING : line | DT_LEFT;
 }
 
 // ---- The icon ------------------------------------------------------------------------------

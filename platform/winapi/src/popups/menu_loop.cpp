@@ -18,6 +18,17 @@
 //   open     the mnemonic key of one item       closed, that item's command
 //   open     quit, input ended, menu window     closed, no choice (a quit is posted again)
 //            destroyed
+//
+// TPM_LAYOUTRTL makes a right-to-left menu: its window is a mirrored one (WS_EX_LAYOUTRTL), so
+// the same painting puts the check and image column at the right, the captions right-aligned
+// beside it, the shortcuts at the left and the submenu arrow at the left, pointing left; the
+// item images keep their orientation. The owner's direction does not matter, only the flag (as
+// on Wine). Where the menu goes follows Microsoft's TrackPopupMenuEx reference: TPM_LEFTALIGN
+// puts the menu's left side at x and TPM_RIGHTALIGN its right side, and TPM_LAYOUTRTL is "for
+// right-to-left text layout", nothing more. Wine 8 differs (probed:
+// tools/probes/rtl_frame_probe.cpp): there TPM_LAYOUTRTL exchanges the two alignments, so a
+// right-to-left menu with TPM_LEFTALIGN opens leftwards from x. A caller that wants the right
+// edge at x on both passes TPM_RIGHTALIGN here and TPM_LEFTALIGN on Wine.
 #include "popups/menu_model.h"
 #include "popups/popup_support.h"
 #include "winapi/popups.h"
@@ -308,14 +319,15 @@ void PaintMenu(HDC ADC, const Tracker& ATracker) {
         SetTextColor(ADC, text);
         RECT captionRect{r.left + layout.TextLeft, r.top, r.left + layout.ShortcutRight, r.bottom};
         const std::u16string caption = item.Caption();
+        const UINT reading = (ATracker.Flags & TPM_LAYOUTRTL) ? DT_RTLREADING : 0;
         DrawTextW(ADC, caption.c_str(), static_cast<int>(caption.size()), &captionRect,
-                  DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | reading);
         const std::u16string shortcut = item.Shortcut();
         if (!shortcut.empty()) {
             RECT shortcutRect{r.left + layout.TextLeft, r.top, r.left + layout.ShortcutRight,
                               r.bottom};
             DrawTextW(ADC, shortcut.c_str(), static_cast<int>(shortcut.size()), &shortcutRect,
-                      DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+                      DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | reading);
         }
         if (item.SubMenu)
             DrawSubmenuArrow(ADC, r.right, cy, text);
@@ -333,6 +345,9 @@ LRESULT MenuWindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
     case WM_PAINT: {
         PAINTSTRUCT ps{};
         HDC dc = BeginPaint(AWnd, &ps);
+        // A right-to-left menu's DC is mirrored; its item images keep their orientation.
+        if (dc && GetLayout(dc) & LAYOUT_RTL)
+            SetLayout(dc, LAYOUT_RTL | LAYOUT_BITMAPORIENTATIONPRESERVED);
         if (dc && gTracker && gTracker->Window == AWnd)
             PaintMenu(dc, *gTracker);
         EndPaint(AWnd, &ps);
@@ -424,9 +439,10 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
     const POINT at = PlaceMenu(x, y, tracker.Layout.Size, uFlags);
 
     EnsureSystemClass(MenuClassName, MenuWindowProc, CS_DROPSHADOW);
-    tracker.Window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, MenuClassName, u"", WS_POPUP,
-                                     at.x, at.y, tracker.Layout.Size.cx, tracker.Layout.Size.cy,
-                                     hWnd, nullptr, nullptr, nullptr);
+    const DWORD direction = (uFlags & TPM_LAYOUTRTL) ? WS_EX_LAYOUTRTL : 0;
+    tracker.Window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | direction, MenuClassName,
+                                     u"", WS_POPUP, at.x, at.y, tracker.Layout.Size.cx,
+                                     tracker.Layout.Size.cy, hWnd, nullptr, nullptr, nullptr);
     if (!tracker.Window) {
         exitLoop();
         return FALSE;

@@ -65,12 +65,24 @@ void WrapParagraph(const FontFace& font, const std::u16string& text, Span paragr
     }
 }
 
+// The ellipsis and a start of the text, in the order they show: the ellipsis after the text,
+// or before it (at the left) in a right-to-left reading line, where the ellipsis, a neutral
+// character at the line's end, takes the line's direction.
+std::u16string WithEllipsis(std::u16string_view AStart, bool ARightToLeft) {
+    std::u16string out;
+    if (ARightToLeft)
+        out += kEllipsis;
+    out += AStart;
+    if (!ARightToLeft)
+        out += kEllipsis;
+    return out;
+}
+
 // The longest start of `text` that fits `maxWidth` together with the ellipsis.
-std::u16string Ellipsize(const FontFace& font, std::u16string_view text, int maxWidth) {
+std::u16string Ellipsize(const FontFace& font, std::u16string_view text, int maxWidth,
+                         bool rightToLeft) {
     auto fits = [&](std::size_t n) {
-        std::u16string candidate(text.substr(0, n));
-        candidate += kEllipsis;
-        return font.Measure(candidate) <= maxWidth;
+        return font.Measure(WithEllipsis(text.substr(0, n), rightToLeft)) <= maxWidth;
     };
     std::size_t lo = 0, hi = text.size(); // fits(lo) is assumed, the answer lies in [lo, hi]
     while (lo < hi) {
@@ -82,9 +94,7 @@ std::u16string Ellipsize(const FontFace& font, std::u16string_view text, int max
     }
     if (lo > 0 && IsHighSurrogate(text[lo - 1]))
         --lo;
-    std::u16string result(text.substr(0, lo));
-    result += kEllipsis;
-    return result;
+    return WithEllipsis(text.substr(0, lo), rightToLeft);
 }
 
 } // namespace
@@ -147,10 +157,13 @@ TextLayout LayoutText(const FontFace& AFont, std::u16string_view AText, UINT AFo
         line.Text = prefixed.Text.substr(span.Begin, span.End - span.Begin);
         line.Run = AFont.Shape(line.Text);
         std::size_t kept = line.Text.size(); // characters of the source still shown
+        std::size_t shownFrom = 0;           // where they start in the line shown
         if ((AFormat & DT_END_ELLIPSIS) && !(AFormat & DT_CALCRECT) && line.Run.Width > maxWidth) {
-            line.Text = Ellipsize(AFont, line.Text, maxWidth);
+            const bool rightToLeft = (AFormat & DT_RTLREADING) != 0;
+            line.Text = Ellipsize(AFont, line.Text, maxWidth, rightToLeft);
             line.Run = AFont.Shape(line.Text);
             kept = line.Text.size() - kEllipsis.size();
+            shownFrom = rightToLeft ? kEllipsis.size() : 0;
         }
         const int w = line.Run.Width;
         if (AFormat & DT_CENTER)
@@ -165,7 +178,7 @@ TextLayout LayoutText(const FontFace& AFont, std::u16string_view AText, UINT AFo
         for (const int u : prefixed.Underlines) {
             if (u < int(span.Begin) || u >= int(span.Begin + kept))
                 continue;
-            const auto cluster = std::uint32_t(u - int(span.Begin));
+            const auto cluster = std::uint32_t(u - int(span.Begin) + int(shownFrom));
             // The glyph that carries the character: in a ligature, the one whose cluster starts
             // at or before it.
             const ShapedGlyph* best = nullptr;

@@ -142,6 +142,12 @@ FrameInsets FrameInsetsFor(DWORD AStyle, DWORD AExStyle, UINT ADpi);
 // SM_CXSMICON + 16 wide at F; the caption buttons are 46 wide (at 96 DPI) and as high as the
 // band, the close button ending at F from the right edge. Maximised, the frame F lies off the
 // screen on every side and no border shows.
+//
+// A WS_EX_LAYOUTRTL window's frame is the same frame mirrored within the window's width: the
+// icon at the right end of the caption, the caption buttons at the left, close leftmost, then
+// maximise and minimise (as Wine 8 shows it, probed: tools/probes/rtl_frame_probe.cpp). The
+// rectangles stay physical window coordinates, so painting, hit testing and the compositor
+// read them as they are; the borders are not exchanged (the left border is still the left).
 struct FrameLayout {
     UINT Dpi = USER_DEFAULT_SCREEN_DPI; // the metrics it was made from
     FrameInsets Insets;
@@ -157,9 +163,10 @@ struct FrameLayout {
     bool MaxEnabled = false;
     bool HasClose = false;
     bool SizeBorders = false;
-    bool Flat = false; // the frame of Windows 10 and 11
-    RECT Visible{};    // flat: what shows of the window (DWMWA_EXTENDED_FRAME_BOUNDS)
-    int TopResize = 0; // flat: the rows of the caption that are the top resize border
+    bool Flat = false;     // the frame of Windows 10 and 11
+    bool Mirrored = false; // WS_EX_LAYOUTRTL: icon and caption buttons mirrored
+    RECT Visible{};        // flat: what shows of the window (DWMWA_EXTENDED_FRAME_BOUNDS)
+    int TopResize = 0;     // flat: the rows of the caption that are the top resize border
 };
 FrameLayout ComputeFrameLayout(DWORD AStyle, DWORD AExStyle, SIZE AWindowSize, bool AMaximized,
                                UINT ADpi);

@@ -108,6 +108,23 @@ void LayOutFlatCaption(FrameLayout& ALayout, const sim::Metrics& AMetrics, SIZE 
                         winutil::ScaleForDpi(46, ADpi));
 }
 
+// [l, r) to [W - r, W - l) within a window AWidth wide; empty rectangles stay empty.
+void MirrorInWidth(RECT& ARect, LONG AWidth) {
+    if (ARect.right <= ARect.left)
+        return;
+    const LONG left = ARect.left;
+    ARect.left = AWidth - ARect.right;
+    ARect.right = AWidth - left;
+}
+
+// The caption's parts of a WS_EX_LAYOUTRTL window: laid out left to right, then mirrored.
+void MirrorCaption(FrameLayout& ALayout, LONG AWidth) {
+    ALayout.Mirrored = true;
+    for (RECT* part : {&ALayout.Caption, &ALayout.Icon, &ALayout.MinButton, &ALayout.MaxButton,
+                       &ALayout.CloseButton})
+        MirrorInWidth(*part, AWidth);
+}
+
 } // namespace
 
 FrameLayout ComputeFrameLayout(DWORD AStyle, DWORD AExStyle, SIZE AWindowSize, bool AMaximized,
@@ -130,15 +147,16 @@ FrameLayout ComputeFrameLayout(DWORD AStyle, DWORD AExStyle, SIZE AWindowSize, b
     layout.MaxEnabled = layout.HasMinMax && (AStyle & WS_MAXIMIZEBOX);
     if (sim::FlatFrames()) {
         LayOutFlatCaption(layout, m, AWindowSize, AMaximized, ADpi);
-        return layout;
+    } else {
+        const int top = m.CyFrame;
+        const int bottom = m.CyFrame + m.CyCaption;
+        layout.Caption = {m.CxFrame, top, AWindowSize.cx - m.CxFrame, bottom};
+        if (layout.HasIcon)
+            layout.Icon = {m.CxFrame, top, m.CxFrame + m.CxSize, bottom};
+        PlaceCaptionButtons(layout, AWindowSize.cx - m.CxFrame, top, top + m.CySize, m.CxSize);
     }
-
-    const int top = m.CyFrame;
-    const int bottom = m.CyFrame + m.CyCaption;
-    layout.Caption = {m.CxFrame, top, AWindowSize.cx - m.CxFrame, bottom};
-    if (layout.HasIcon)
-        layout.Icon = {m.CxFrame, top, m.CxFrame + m.CxSize, bottom};
-    PlaceCaptionButtons(layout, AWindowSize.cx - m.CxFrame, top, top + m.CySize, m.CxSize);
+    if (AExStyle & WS_EX_LAYOUTRTL)
+        MirrorCaption(layout, AWindowSize.cx);
     return layout;
 }
 
