@@ -284,10 +284,9 @@ TEST_F(PopupDesktop, TheMenuPaintsItemsImagesChecksAndTheHotItem) {
 }
 
 TEST_F(PopupDesktop, TpmLayoutRtlMakesARightToLeftMenuWhateverTheOwner) {
-    // The alignment flags place the menu's physical sides at x, with TPM_LAYOUTRTL too
-    // (Microsoft's TrackPopupMenuEx reference; Wine exchanges them). The flag alone turns the
-    // menu round: check column at the right, captions right-aligned beside it; a mirrored owner
-    // does not.
+    // TPM_LAYOUTRTL exchanges the alignment flags' sides, as Wine does: left alignment puts a
+    // right-to-left menu's right side at x. The flag alone turns the menu round: check column at
+    // the right, captions right-aligned beside it; a mirrored owner does not.
     HWND mirroredOwner =
         CreateWindowExW(WS_EX_LAYOUTRTL, OwnerClass, u"Mirrored", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                         500, 30, 300, 200, nullptr, nullptr, nullptr, nullptr);
@@ -302,9 +301,9 @@ TEST_F(PopupDesktop, TpmLayoutRtlMakesARightToLeftMenuWhateverTheOwner) {
         {"left", TPM_LEFTALIGN, false, false, false},
         {"left, mirrored owner", TPM_LEFTALIGN, true, false, false},
         {"right, mirrored owner", TPM_RIGHTALIGN, true, true, false},
-        {"left, rtl", TPM_LEFTALIGN | TPM_LAYOUTRTL, false, false, true},
-        {"right, rtl", TPM_RIGHTALIGN | TPM_LAYOUTRTL, false, true, true},
-        {"right, rtl, mirrored owner", TPM_RIGHTALIGN | TPM_LAYOUTRTL, true, true, true},
+        {"left, rtl", TPM_LEFTALIGN | TPM_LAYOUTRTL, false, true, true},
+        {"right, rtl", TPM_RIGHTALIGN | TPM_LAYOUTRTL, false, false, true},
+        {"left, rtl, mirrored owner", TPM_LEFTALIGN | TPM_LAYOUTRTL, true, true, true},
     };
     HMENU menu = MakeFileMenu();
     ASSERT_GT((Rgb(GetSysColor(COLOR_MENU)) >> 8) & 0xFF, 200u);
@@ -324,7 +323,7 @@ TEST_F(PopupDesktop, TpmLayoutRtlMakesARightToLeftMenuWhateverTheOwner) {
         ASSERT_FALSE(shot.Empty());
         EXPECT_EQ(c.RightEdgeAtX ? where.right : where.left, 400);
         EXPECT_EQ(where.top, 200);
-        if (c.Flags == (TPM_RIGHTALIGN | TPM_LAYOUTRTL))
+        if (c.Flags == (TPM_LEFTALIGN | TPM_LAYOUTRTL))
             WritePng(shot, OutputPath("popups/menu_rtl.png"));
         // The text of New (row 0) and the check of Open (row 1): the columns they ink, dark
         // on the light menu (antialiased edges included).

@@ -548,17 +548,18 @@ private:
 } // namespace
 
 UINT TPopupMenu::TrackFlags() const {
-    // A menu laid out right to left (TPM_LAYOUTRTL) takes its horizontal alignment mirrored:
-    // left alignment puts its right edge at the point. bdRightToLeft wants just that, so paLeft
-    // stays where the reader starts; bdRightToLeftNoAlign keeps the alignment's physical side
-    // and so asks for the other one. bdRightToLeftReadingOnly changes nothing of the layout.
+    // A menu laid out right to left (TPM_LAYOUTRTL) takes the alignment flags mirrored, as the
+    // system does: TPM_LEFTALIGN puts its right edge at the point, where its reader starts.
+    // That is what bdRightToLeft wants of paLeft; bdRightToLeftNoAlign keeps the alignment's
+    // physical side and so asks for the other flag; bdRightToLeftReadingOnly changes nothing of
+    // the layout.
     const bool layout = FBiDiMode == bdRightToLeft || FBiDiMode == bdRightToLeftNoAlign;
     TPopupAlignment alignment = FAlignment;
     if (FBiDiMode == bdRightToLeftNoAlign && alignment != paCenter)
         alignment = alignment == paLeft ? paRight : paLeft;
-    UINT flags = alignment == paLeft    ? TPM_LEFTALIGN
-                 : alignment == paRight ? TPM_RIGHTALIGN
-                                        : TPM_CENTERALIGN;
+    const UINT flags = alignment == paLeft    ? TPM_LEFTALIGN
+                       : alignment == paRight ? TPM_RIGHTALIGN
+                                              : TPM_CENTERALIGN;
     return layout ? flags | TPM_LAYOUTRTL : flags;
 }
 

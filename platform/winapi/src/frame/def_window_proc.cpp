@@ -33,7 +33,7 @@ POINT PointOf(LPARAM ALParam) {
 // A mirrored window's system menu is a right-to-left menu opening leftwards from the point,
 // as Wine 8 opens it (probed: tools/probes/rtl_frame_probe.cpp).
 UINT SystemMenuDirection(const Window& AWindow) {
-    return AWindow.Mirrored() ? TPM_LAYOUTRTL | TPM_RIGHTALIGN : TPM_LEFTALIGN;
+    return AWindow.Mirrored() ? TPM_LAYOUTRTL | TPM_LEFTALIGN : TPM_LEFTALIGN;
 }
 
 // The system menu opens under the icon, as a press on the icon shows it: from the icon's outer

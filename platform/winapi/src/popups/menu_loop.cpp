@@ -23,12 +23,11 @@
 // the same painting puts the check and image column at the right, the captions right-aligned
 // beside it, the shortcuts at the left and the submenu arrow at the left, pointing left; the
 // item images keep their orientation. The owner's direction does not matter, only the flag (as
-// on Wine). Where the menu goes follows Microsoft's TrackPopupMenuEx reference: TPM_LEFTALIGN
-// puts the menu's left side at x and TPM_RIGHTALIGN its right side, and TPM_LAYOUTRTL is "for
-// right-to-left text layout", nothing more. Wine 8 differs (probed:
-// tools/probes/rtl_frame_probe.cpp): there TPM_LAYOUTRTL exchanges the two alignments, so a
-// right-to-left menu with TPM_LEFTALIGN opens leftwards from x. A caller that wants the right
-// edge at x on both passes TPM_RIGHTALIGN here and TPM_LEFTALIGN on Wine.
+// on Wine). Microsoft's TrackPopupMenuEx reference says of TPM_LAYOUTRTL only that it is "for
+// right-to-left text layout"; Wine 8, which implements it, also exchanges the two alignments
+// (probed: tools/probes/rtl_frame_probe.cpp), and the stand-in follows it: a right-to-left menu
+// with TPM_LEFTALIGN, where its reader starts, has its right side at x, and with TPM_RIGHTALIGN
+// its left side.
 #include "popups/menu_model.h"
 #include "popups/popup_support.h"
 #include "winapi/popups.h"
@@ -363,7 +362,10 @@ LRESULT MenuWindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
 POINT PlaceMenu(int AX, int AY, SIZE ASize, UINT AFlags) {
     const RECT screen = sim::MonitorAt(POINT{AX, AY}).Rect;
     int x = AX, y = AY;
-    if (AFlags & TPM_RIGHTALIGN)
+    // Left and right alignment exchanged for a right-to-left menu (see the top).
+    const bool rightSide = (AFlags & TPM_CENTERALIGN) == 0 &&
+                           ((AFlags & TPM_RIGHTALIGN) != 0) != ((AFlags & TPM_LAYOUTRTL) != 0);
+    if (rightSide)
         x -= ASize.cx;
     else if (AFlags & TPM_CENTERALIGN)
         x -= ASize.cx / 2;
