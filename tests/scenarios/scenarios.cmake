@@ -16,7 +16,8 @@
 # <name>.flat.lines, or <name>.lines where they are the same; <name>.windows11.lines where
 # Windows 11 prints more (its snap layouts, offered while the mouse rests on a maximise button).
 # Scripts named flat-*.script work the flat frames' own caption buttons and run in those four
-# looks alone.
+# looks alone; scripts named rtl-*.script run the program mirrored (--rtl) in the classic,
+# themed and 150 % looks.
 #
 #   kivo_scenario_tests(<test name prefix>)
 #
@@ -37,6 +38,15 @@ function(kivo_scenario_tests prefix)
             endif()
             if(name MATCHES "^flat-")
                 list(FILTER looks INCLUDE REGEX "^windows")
+            endif()
+            # Scripts named rtl-*.script run the program mirrored (--rtl), their points mirrored
+            # within the window, in the three looks whose windows have the same size. On the
+            # stand-in only, for now.
+            if(name MATCHES "^rtl-")
+                if(KIVO_WINDOWS)
+                    continue()
+                endif()
+                list(FILTER looks EXCLUDE REGEX "^windows")
             endif()
             foreach(look ${looks})
                 # The most particular expected lines there are, first to last.
@@ -88,6 +98,9 @@ function(kivo_scenario_tests prefix)
                     if(look STREQUAL "150")
                         list(APPEND options --screen 1920x1200 --dpi ${dpi})
                     endif()
+                endif()
+                if(name MATCHES "^rtl-")
+                    list(APPEND options --rtl)
                 endif()
                 if(look STREQUAL "classic")
                     set(test ${prefix}.${program}.${name})
