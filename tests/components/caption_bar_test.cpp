@@ -1603,6 +1603,47 @@ TEST_P(CaptionBarKeyboard, TheFocusedButtonsHintShowsUnderIt) {
     EXPECT_EQ(kind.Bar(component).HintWindow(), nullptr);
 }
 
+// In a mirrored window the arrows go where they point, Left to the next button, and the focused
+// button's hint starts under its right edge.
+TEST_P(CaptionBarKeyboard, InAMirroredWindowTheArrowsAndTheHintFollowTheBar) {
+    const Kind& kind = GetParam();
+    TComponent* component = Make(kind, nullptr, false, 40);
+    kind.SetHint(component, u"Application menu");
+    Application->SetHintPause(500);
+    Application->SetHintHidePause(2500);
+    const HWND window = Form->Handle();
+    SetWindowLongPtrW(window, GWL_EXSTYLE,
+                      GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_LAYOUTRTL);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    sim::PumpMessages();
+    const TKivoCaptionBar& bar = kind.Bar(component);
+    RECT hint{};
+    std::vector<int> focus;
+    RunKeys({VK_F10}, {[&] { sim::AdvanceClock(600); },
+                       [&] {
+                           if (THintWindow* w = bar.HintWindow();
+                               w != nullptr && w->HandleAllocated())
+                               GetWindowRect(w->Handle(), &hint);
+                           focus.push_back(bar.KeyboardFocus());
+                           Keys({VK_LEFT});
+                       },
+                       [&] {
+                           focus.push_back(bar.KeyboardFocus());
+                           Keys({VK_RIGHT});
+                       },
+                       [&] {
+                           focus.push_back(bar.KeyboardFocus());
+                           Keys({VK_ESCAPE});
+                       }});
+    const int n = kind.Buttons;
+    EXPECT_EQ(focus, (std::vector<int>{0, 1 % n, 0}));
+    const TRect r = kind.ScreenRect(component);
+    EXPECT_EQ(hint.right, r.Right);
+    EXPECT_EQ(hint.top, r.Bottom + 2);
+    EXPECT_GT(hint.right, hint.left);
+}
+
 // On glass the cue keeps off the compositor's caption buttons, as the buttons' pictures do: a
 // button reaching under them shows its cue only left of them.
 TEST_P(CaptionBarKeyboard, OnGlassTheCueKeepsOffTheCaptionButtons) {

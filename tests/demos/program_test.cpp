@@ -53,6 +53,31 @@ TEST(Program, TourPicturesMatchTheReferences) {
     }
 }
 
+// The default tour in a mirrored window (--rtl), in the three looks of Windows 7 and in
+// Windows 11's: the tour's points are mirrored with the window, so it shows the same states of
+// the caption bar, the bar starting beside the icon at the right.
+TEST(Program, TourPicturesMirrored) {
+    const ProgramFacts& p = ThisProgram();
+    for (const Look& look : kLooks) {
+        if (look.Name != "composited" && look.Name != "themed" && look.Name != "classic" &&
+            look.Name != "windows11")
+            continue;
+        SCOPED_TRACE(look.Name);
+        const std::string dir = ScriptOutput("tour-rtl-" + look.Name);
+        std::vector<std::string> args = {"--headless", "--rtl", "--out", dir};
+        args.insert(args.end(), look.Options.begin(), look.Options.end());
+        const ProgramRun run = RunProgram(args);
+        ASSERT_EQ(run.Status, 0);
+        for (const std::string& name : p.TourSnaps) {
+            const Image screen = ReadPng(dir + "/" + name + ".png");
+            ASSERT_FALSE(screen.Empty()) << name;
+            const TRect area = IsMaximizedSnap(name) ? ScreenTopArea() : WindowTopArea(look);
+            EXPECT_TRUE(MatchesReference(Crop(screen, area),
+                                         p.Name + "/" + look.Name + "/rtl/" + name, {8, 24}));
+        }
+    }
+}
+
 // The default tour at 150 % and 200 % in each look, on a screen of the same scale (1920 × 1200,
 // 2560 × 1600): the program declares itself per-monitor aware, so its form, its caption bar and
 // their pictures are drawn at the scale, the pictures from the art made for it, and the tour's

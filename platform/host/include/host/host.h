@@ -15,8 +15,9 @@
 //
 // --rtl mirrors the program's windows, as for a right-to-left reader: the process's default
 // layout is LAYOUT_RTL before the program makes them (SetProcessDefaultLayout), so every window
-// without an owner is made WS_EX_LAYOUTRTL. Scripts' window points stay physical: x counts from
-// the window's left edge as it shows.
+// without an owner is made WS_EX_LAYOUTRTL. A script's window points stay physical: x counts
+// from the window's left edge as it shows; the default tour's are mirrored, so the tour finds
+// the same places in a mirrored window.
 //
 // On the simulated desktop: without --headless and with a display the window host shows the
 // simulated screen in an SDL window and feeds the real mouse and keyboard into it; otherwise
@@ -94,6 +95,10 @@ struct ScriptCommand {
     std::string Text; // choose: the caption (UTF-8); snap: the picture's name; setting: its name
     int Value = 0;    // setting: 1 on, light; 0 off, dark; the caption font's height
     std::vector<int> Keys; // key: the virtual keys pressed in this order, released in reverse
+    // wmove, wclick: X counts from the caption's start, the right edge in a mirrored window (the
+    // default tour's points, written for a window that reads left to right); else from the
+    // window's left edge.
+    bool FromCaptionStart = false;
 };
 
 // Parses a whole script. False at the first unknown command or malformed line, with a

@@ -112,8 +112,11 @@ bool PrepareScript(const std::string& AProgramName, const Program& AProgram, boo
         AError = "script " + AScriptName + ": " + AError;
         return false;
     }
-    if (ATour)
+    if (ATour) {
         ScaleWindowPoints(ACommands, winutil::SystemDpi());
+        for (ScriptCommand& command : ACommands)
+            command.FromCaptionStart = true;
+    }
     return true;
 }
 

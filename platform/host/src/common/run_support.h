@@ -37,7 +37,8 @@ std::string ProgramName(int AArgc, const char* const* AArgv);
 // program's default tour (none: an empty script). A run that plays the tour without --out gets
 // a new folder of its own for the pictures (ATour true); without either, --out is the current
 // folder. The default tour is written at 96 DPI: its window points are scaled to the DPI the
-// program sees (ScaleWindowPoints), as its window and everything in it grow with the scale.
+// program sees (ScaleWindowPoints), as its window and everything in it grow with the scale,
+// and for a window that reads left to right: in a mirrored one they are mirrored when played.
 // False with a message for the user.
 bool PrepareScript(const std::string& AProgramName, const Program& AProgram, bool ATourWithout,
                    Options& AOptions, std::vector<ScriptCommand>& ACommands,

@@ -161,7 +161,11 @@ bool RunScriptCommand(ScriptTarget& ATarget, const ScriptCommand& ACommand,
     case Kind::WClick: {
         RECT r{};
         GetWindowRect(main, &r);
-        ATarget.MoveTo(r.left + ACommand.X, r.top + ACommand.Y);
+        // The caption starts at the right of a mirrored window: the pixel column X from there.
+        const bool mirrored = ACommand.FromCaptionStart &&
+                              (GetWindowLongPtrW(main, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+        const int x = mirrored ? r.right - 1 - ACommand.X : r.left + ACommand.X;
+        ATarget.MoveTo(x, r.top + ACommand.Y);
         if (ACommand.Type == Kind::WClick) {
             ATarget.Press();
             ATarget.Release();
