@@ -40,12 +40,8 @@ function(kivo_scenario_tests prefix)
                 list(FILTER looks INCLUDE REGEX "^windows")
             endif()
             # Scripts named rtl-*.script run the program mirrored (--rtl), their points mirrored
-            # within the window, in the three looks whose windows have the same size. On the
-            # stand-in only, for now.
+            # within the window, in the three looks whose windows have the same size.
             if(name MATCHES "^rtl-")
-                if(KIVO_WINDOWS)
-                    continue()
-                endif()
                 list(FILTER looks EXCLUDE REGEX "^windows")
             endif()
             foreach(look ${looks})
