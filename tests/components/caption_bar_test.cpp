@@ -1784,6 +1784,40 @@ TEST_P(CaptionBarKeyboard, AScreenReaderReadsTheButtonsBesideTheSystemsParts) {
     }
 }
 
+// In a mirrored window a screen reader finds the buttons where they show, the first at the
+// right; left and right go where they point, next and previous keep the buttons' order.
+TEST_P(CaptionBarKeyboard, AScreenReaderInAMirroredWindow) {
+    const Kind& kind = GetParam();
+    TComponent* component = Make(kind, nullptr, false, 40);
+    const HWND window = Form->Handle();
+    SetWindowLongPtrW(window, GWL_EXSTYLE,
+                      GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_LAYOUTRTL);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    sim::PumpMessages();
+    IAccessible* bar = TitleBarOf(window);
+    ASSERT_NE(bar, nullptr);
+    const Read first = ReadChild(bar, 1);
+    EXPECT_TRUE(first.Place == kind.ScreenRect(component));
+    RECT w{};
+    GetWindowRect(window, &w);
+    EXPECT_GT(first.Place.Left, (w.left + w.right) / 2) << "the bar starts at the right";
+    const auto to = [&](long ADirection, long AFrom) {
+        VARIANT end;
+        VariantInit(&end);
+        return bar->accNavigate(ADirection, winutil::ChildVariant(AFrom), &end) == S_OK ? end.lVal
+                                                                                        : 0;
+    };
+    if (kind.Buttons > 1) {
+        EXPECT_EQ(to(NAVDIR_LEFT, 1), 2);
+        EXPECT_EQ(to(NAVDIR_RIGHT, 2), 1);
+        EXPECT_EQ(to(NAVDIR_NEXT, 1), 2);
+        EXPECT_EQ(to(NAVDIR_PREVIOUS, 2), 1);
+    }
+    EXPECT_EQ(to(NAVDIR_RIGHT, 1), 0) << "nothing right of the first button";
+    bar->Release();
+}
+
 // The default action does what a click does, after the reader's call has returned: a drop-down
 // opens its menu under the button, a push button runs its click. Changes are told as events:
 // the hover and the keyboard's focus. An object kept past its form answers that it is gone.
