@@ -153,25 +153,30 @@ TEST_P(CaptionLayout, PlacesTheButtonsEdgeToEdge) {
 }
 
 // A mirrored window's bar is the left-to-right bar mirrored within the window's width, row by
-// row: it starts beside the icon at the right and grows leftwards; hidden buttons stay all zero.
+// row and for two widths: it starts beside the icon at the right and grows leftwards; hidden
+// buttons stay all zero.
 TEST_P(CaptionLayout, MirroredWindowMirrorsEverySlot) {
     const LayoutCase& c = GetParam();
-    TKivoCaptionMetrics m = Metrics(c.Look, c.Maximized);
-    m.RightToLeft = true;
-    TKivoBarLayout layout(m, TKivoBarOptions{TPoint(2, 3), TPoint(5, 1), c.AutoOffset});
-    auto mirrored = [](const TRect& ARect) {
-        return ARect == TRect()
-                   ? ARect
-                   : TRect(600 - ARect.Right, ARect.Top, 600 - ARect.Left, ARect.Bottom);
-    };
-    std::array<TKivoSlot, 4> slots{};
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        slots[i] = layout.Place(i, kButtons[i]);
-        EXPECT_EQ(slots[i].Cover, mirrored(c.Expected[i].Cover));
-        EXPECT_EQ(slots[i].Button, mirrored(c.Expected[i].Button));
+    for (const int width : {600, 251}) {
+        SCOPED_TRACE(width);
+        TKivoCaptionMetrics m = Metrics(c.Look, c.Maximized);
+        m.Width = width;
+        m.RightToLeft = true;
+        TKivoBarLayout layout(m, TKivoBarOptions{TPoint(2, 3), TPoint(5, 1), c.AutoOffset});
+        auto mirrored = [width](const TRect& ARect) {
+            return ARect == TRect()
+                       ? ARect
+                       : TRect(width - ARect.Right, ARect.Top, width - ARect.Left, ARect.Bottom);
+        };
+        std::array<TKivoSlot, 4> slots{};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            slots[i] = layout.Place(i, kButtons[i]);
+            EXPECT_EQ(slots[i].Cover, mirrored(c.Expected[i].Cover));
+            EXPECT_EQ(slots[i].Button, mirrored(c.Expected[i].Button));
+        }
+        EXPECT_EQ(TKivoBarLayout::SmallSize(slots[0], kButtons[0].Height), c.Small);
     }
-    EXPECT_EQ(TKivoBarLayout::SmallSize(slots[0], kButtons[0].Height), c.Small);
 }
 
 TEST(CaptionMetrics, ForDirectionMirrorsOnlyInAMirroredWindow) {
