@@ -463,11 +463,6 @@ void TKivoCaptionBar::Paint(int AIndex, bool AMaximized) {
     // its pictures must not come out flipped.
     SetLayout(dc.Get(), 0);
     const TRect wr(0, 0, m.Width, m.Height);
-    // The system's caption buttons over the caption's rows, and the caption up to them.
-    const TRect captionButtons =
-        m.ForDirection(TRect(m.CaptionButtonsLeft(), 0, m.Width, m.CyFrame + m.CyCaption));
-    const TRect beforeButtons =
-        m.ForDirection(TRect(0, 0, m.CaptionButtonsLeft(), m.CyFrame + m.CyCaption));
 
     if (FComposited) {
         RECT client{};
@@ -482,12 +477,13 @@ void TKivoCaptionBar::Paint(int AIndex, bool AMaximized) {
         const RECT fill = wr;
         FillRect(buffer.DC(), &fill, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         // The caption buttons belong to the compositor; nothing of the bar may cover them.
-        ExcludeClipRect(buffer.DC(), captionButtons.Left, 0, captionButtons.Right, cr.Top);
+        const TRect buttons = m.ForDirection(TRect(m.CaptionButtonsLeft(), 0, m.Width, cr.Top));
+        ExcludeClipRect(buffer.DC(), buttons.Left, buttons.Top, buttons.Right, buttons.Bottom);
         FClient->DrawBarText(buffer.Canvas(), wr, AMaximized);
         FClient->DrawBarButtons(buffer.Canvas(), -1, TPoint());
         // Above the client area and beside the caption buttons, as the buttons are clipped.
         DrawKeyboardCue(buffer.Dib(), TPoint(),
-                        TRect(beforeButtons.Left, 0, beforeButtons.Right, cr.Top));
+                        m.ForDirection(TRect(0, 0, m.CaptionButtonsLeft(), cr.Top)));
         BitBlt(dc.Get(), 0, 0, m.Width, m.Height, buffer.DC(), 0, 0, SRCCOPY);
         NotifyButtonChanges();
         return;
@@ -497,8 +493,7 @@ void TKivoCaptionBar::Paint(int AIndex, bool AMaximized) {
     if (AIndex < 0 && FShowCaption != kscpNone) {
         // The component draws or hides the caption: the whole strip up to the caption buttons
         // is its own, the same strip the system was kept out of.
-        const TRect strip =
-            m.ForDirection(TRect(m.CxFrame, r.Top, m.CaptionButtonsLeft(), r.Bottom));
+        const TRect strip = m.ForDirection(m.CaptionStrip());
         r.Left = strip.Left;
         r.Right = strip.Right;
     }
@@ -595,11 +590,11 @@ void TKivoCaptionBar::DrawFormCaption(TCanvas* ACanvas, TRect AText, bool AMaxim
     ACanvas->Font()->SetColor(color);
     // The buffer begins at the top of the component's area; horizontally the text keeps its
     // window position, so it stands SM_CXFRAME further right than on glass. A mirrored window's
-    // buffer begins at the caption buttons' edge of the strip: the text is moved into it and
-    // stands SM_CXFRAME further left, the same picture mirrored.
+    // buffer begins at the strip's left end, by the caption buttons: the text is moved into it
+    // and stands SM_CXFRAME further left, the same picture mirrored.
     int shift = 0;
     if (FMetrics.RightToLeft)
-        shift = -(FMetrics.Width - FMetrics.CaptionButtonsLeft()) - FMetrics.CxFrame;
+        shift = -FMetrics.ForDirection(FMetrics.CaptionStrip()).Left - FMetrics.CxFrame;
     AText = AText.Offset(shift, -AText.Top);
     HDC dc = ACanvas->Handle();
     if (cb::StyleEnabled()) {
@@ -898,8 +893,7 @@ void TKivoCaptionBar::OnNcPaint(TMessage& AMessage, const TWndMethod& APrev, TCu
     TRect area = FClient->CaptionBarArea();
     if (FShowCaption != kscpNone) {
         // The component draws or hides the caption: the system keeps out of the whole strip.
-        const TRect strip = FMetrics.ForDirection(
-            TRect(FMetrics.CxFrame, area.Top, FMetrics.CaptionButtonsLeft(), area.Bottom));
+        const TRect strip = FMetrics.ForDirection(FMetrics.CaptionStrip());
         area.Left = strip.Left;
         area.Right = strip.Right;
     }

@@ -22,15 +22,12 @@ TKivoCaptionMetrics TKivoCaptionMetrics::Read(HWND AWindow, TKivoFrameLook ALook
         m.Height = window.bottom - window.top;
         m.RightToLeft = (GetWindowLongPtrW(AWindow, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
         // The frame as the window has it: SM_CXFRAME leaves out the padded border for a
-        // program made for Vista and later, and Windows 10 adds one. A mirrored window's
-        // client origin is the client area's right edge.
-        POINT origin{0, 0};
-        if (!IsIconic(AWindow) && ClientToScreen(AWindow, &origin)) {
-            const LONG frame = m.RightToLeft ? window.right - origin.x : origin.x - window.left;
-            if (frame > 0) {
-                m.CyFrame += static_cast<int>(frame) - m.CxFrame;
-                m.CxFrame = static_cast<int>(frame);
-            }
+        // program made for Vista and later, and Windows 10 adds one.
+        RECT client{};
+        if (!IsIconic(AWindow) && winutil::ClientRectInWindow(AWindow, client) && client.left > 0) {
+            const int frame = static_cast<int>(client.left);
+            m.CyFrame += frame - m.CxFrame;
+            m.CxFrame = frame;
         }
     }
     m.Look = ALook;

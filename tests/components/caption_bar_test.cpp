@@ -1363,15 +1363,6 @@ void SetKeyboardAccess(TComponent* AComponent, bool AValue) {
         AsMenuButton(AComponent)->SetKeyboardAccess(AValue);
 }
 
-// The window turned mirrored (WS_EX_LAYOUTRTL) as a program turns it, its frame recomputed.
-void MirrorWindow(HWND AWindow) {
-    SetWindowLongPtrW(AWindow, GWL_EXSTYLE,
-                      GetWindowLongPtrW(AWindow, GWL_EXSTYLE) | WS_EX_LAYOUTRTL);
-    SetWindowPos(AWindow, nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    sim::PumpMessages();
-}
-
 // Keys pressed in order and released in reverse, as a person holds a modifier.
 void Keys(std::initializer_list<int> AKeys) {
     for (int key : AKeys)
@@ -1621,7 +1612,7 @@ TEST_P(CaptionBarKeyboard, InAMirroredWindowTheArrowsAndTheHintFollowTheBar) {
     Application->SetHintPause(500);
     Application->SetHintHidePause(2500);
     const HWND window = Form->Handle();
-    MirrorWindow(window);
+    kivo::test::MirrorWindow(window);
     const TKivoCaptionBar& bar = kind.Bar(component);
     RECT hint{};
     std::vector<int> focus;
@@ -1795,7 +1786,7 @@ TEST_P(CaptionBarKeyboard, AScreenReaderInAMirroredWindow) {
     const Kind& kind = GetParam();
     TComponent* component = Make(kind, nullptr, false, 40);
     const HWND window = Form->Handle();
-    MirrorWindow(window);
+    kivo::test::MirrorWindow(window);
     IAccessible* bar = TitleBarOf(window);
     ASSERT_NE(bar, nullptr);
     const Read first = ReadChild(bar, 1);

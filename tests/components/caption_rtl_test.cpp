@@ -24,15 +24,7 @@ protected:
         UseLook(GetParam());
     }
 
-    // The form turned mirrored as a program would turn it, its frame recomputed.
-    void Mirror(bool AOn = true) {
-        auto ex = static_cast<DWORD>(GetWindowLongPtrW(Window(), GWL_EXSTYLE));
-        ex = AOn ? ex | WS_EX_LAYOUTRTL : ex & ~DWORD(WS_EX_LAYOUTRTL);
-        SetWindowLongPtrW(Window(), GWL_EXSTYLE, static_cast<LONG_PTR>(ex));
-        SetWindowPos(Window(), nullptr, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-        sim::PumpMessages();
-    }
+    void Mirror(bool AOn = true) { kivo::test::MirrorWindow(Window(), AOn); }
 
     int Width() const {
         const RECT w = WindowRect();

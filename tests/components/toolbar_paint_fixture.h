@@ -100,6 +100,17 @@ inline TPopupMenu* OneItemMenu(TComponent* AOwner, const char16_t* ACaption = u"
     return menu;
 }
 
+// AWindow turned mirrored (WS_EX_LAYOUTRTL), or back, as a program turns it: its frame
+// recomputed and the messages that follow delivered.
+inline void MirrorWindow(HWND AWindow, bool AOn = true) {
+    auto ex = static_cast<DWORD>(GetWindowLongPtrW(AWindow, GWL_EXSTYLE));
+    ex = AOn ? ex | WS_EX_LAYOUTRTL : ex & ~DWORD(WS_EX_LAYOUTRTL);
+    SetWindowLongPtrW(AWindow, GWL_EXSTYLE, static_cast<LONG_PTR>(ex));
+    SetWindowPos(AWindow, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    sim::PumpMessages();
+}
+
 // Public: the table-driven tests reach the fixture from their case functions.
 class PaintDesktop : public FormsDesktop {
 public:

@@ -50,16 +50,10 @@ std::string Numbers(const RECT& ARect) {
 // edge, its left edge in a mirrored window), or on Windows 10 and 11 where the compositor says
 // they are.
 void ReportLayout(ScriptTarget& ATarget, HWND AMain) {
-    RECT window{}, client{};
+    RECT window{}, inWindow{};
     GetWindowRect(AMain, &window);
-    GetClientRect(AMain, &client);
-    POINT origin{0, 0};
-    ClientToScreen(AMain, &origin);
-    // A mirrored window's client origin is the client area's right edge.
+    winutil::ClientRectInWindow(AMain, inWindow);
     const bool mirrored = (GetWindowLongPtrW(AMain, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
-    const int left = mirrored ? origin.x - client.right - window.left : origin.x - window.left;
-    const int top = origin.y - window.top;
-    const RECT inWindow{left, top, left + client.right, top + client.bottom};
     const UINT dpi = winutil::DpiForWindow(AMain);
     const int buttonsWidth = 3 * winutil::MetricForDpi(SM_CXSIZE, dpi);
     RECT caption{inWindow.left, inWindow.top - winutil::MetricForDpi(SM_CYCAPTION, dpi),

@@ -40,4 +40,17 @@ inline char16_t* Utf16(WCHAR* AText) {
 
 static_assert(sizeof(WCHAR) == sizeof(char16_t));
 
+// AWindow's client area in its window rectangle's coordinates (the origin at the window's
+// top-left corner). Also for a mirrored window, whose client origin lies at the client area's
+// right edge: MapWindowPoints takes the two corners as a rectangle and keeps left below right.
+inline bool ClientRectInWindow(HWND AWindow, RECT& ARect) {
+    RECT window{}, client{};
+    if (!GetWindowRect(AWindow, &window) || !GetClientRect(AWindow, &client))
+        return false;
+    MapWindowPoints(AWindow, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    OffsetRect(&client, -window.left, -window.top);
+    ARect = client;
+    return true;
+}
+
 } // namespace winutil
